@@ -1,0 +1,180 @@
+#pragma once
+// The checker's private state, shared by its parts: declarations by text and types
+// (checker_types.cpp), expressions (checker_expressions.cpp), built-in routines
+// (checker_builtins.cpp), statements and script declarations (checker_statements.cpp).
+// A statement goes from parser output to resolved nodes in checker_statements.cpp, which
+// calls into the expression and built-in parts for each expression it holds.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/ast.h"
+#include "script/checker.h"
+#include "script/lexer.h"
+#include "script/program.h"
+
+namespace kelmo::script {
+
+// Arrays beyond this many elements are refused at compile time.
+constexpr std::int64_t kMaxArrayElements = 1 << 24;
+
+// What a name in a scope stands for.
+struct Symbol {
+  enum Kind { Variable, RefParam, Constant, TypeName, RoutineName, BuiltinName } kind = Variable;
+  const Type* type = nullptr;
+  int slot = 0;
+  bool global = false;
+  bool readOnly = false;   // const parameters
+  Value constValue;
+  Routine* routine = nullptr;
+  Builtin builtin = Builtin::Length;
+  int row = 0, col = 0;
+  bool used = false;
+  bool isLocalVariable = false;  // declared in a var section of a routine (unused hint)
+  std::string name;              // as declared
+};
+
+// An object opened by a 'with' statement, held in a temporary slot.
+struct WithEntry {
+  const ClassInfo* cls;
+  int slot;
+  bool global;
+};
+
+inline Tok tok(int syntaxOp) { return static_cast<Tok>(syntaxOp); }
+
+struct Checker::Impl {
+  Program& p;
+  std::vector<CompilerMessage>& messages;
+  std::string module;
+  std::unordered_map<std::string, Symbol> globals;
+  // Names scripts may not use (COM objects), by lower-case name, with the reason shown.
+  std::unordered_map<std::string, std::string> unavailable;
+  std::unordered_map<std::string, Symbol>* locals = nullptr;
+  Routine* routine = nullptr;   // being checked, null in the main block
+  std::vector<WithEntry> withs;
+  int loopDepth = 0;
+  int exceptDepth = 0;
+
+  Impl(Program& program, std::vector<CompilerMessage>& m) : p(program), messages(m) { declareBasics(); }
+
+  // ---- messages ----
+  void error(int row, int col, std::string text);
+  void warning(int row, int col, std::string text);
+  void hint(int row, int col, std::string text);
+  void error(const Expr& e, std::string text) { error(e.row, e.col, std::move(text)); }
+
+  // ---- built-in types ----
+  const Type* makeType(TypeKind kind, std::string name, std::int64_t low = 0, std::int64_t high = 0,
+                       int bits = 64, bool isSigned = true);
+  void addTypeName(const std::string& name, const Type* t);
+  void declareBasics();
+
+  // ---- declarations by text ----
+  std::vector<Token> lex(std::string_view text);
+  ClassInfo* findClass(std::string_view name) const;
+  ClassInfo* declareClass(std::string_view name, std::string_view parent);
+  const Type* typeByName(std::string_view text, int row, int col);
+  void declareProperty(std::string_view className, std::string_view name, std::string_view typeName,
+                       PropertyAccess access);
+  Routine* routineFromText(std::string_view declaration, ClassInfo* owner);
+  Routine* declareMethod(std::string_view className, std::string_view declaration);
+  Routine* declareRoutine(std::string_view declaration);
+  void declareType(std::string_view name, std::string_view typeName);
+  void declareConstant(std::string_view name, const Value& v);
+  void declareUnavailable(std::string_view name, std::string_view reason);
+  // "Unknown identifier 'x'", or why scripts cannot use x when a plug-in said so.
+  std::string unknownName(const std::string& text, const char* what = "identifier") const;
+  Routine* findRoutine(std::string_view name) const;
+
+  // ---- types and routine headings ----
+  bool constantInt(ExprPtr& e, std::int64_t& out);
+  const Type* resolveType(TypeSpec& typeSpec);
+  const Type* enumerationType(TypeSpec& typeSpec);
+  const Type* subrangeType(TypeSpec& typeSpec);
+  const Type* setOfType(TypeSpec& typeSpec);
+  const Type* makeSetType(const Type* element);
+  const Type* recordType(TypeSpec& typeSpec);
+  const Type* arrayType(TypeSpec& typeSpec);
+  void declarePropertyText(std::string_view className, std::string_view declaration, PropertyAccess access);
+  void declareText(std::string_view declarations);
+  Routine* buildRoutine(RoutineDecl& decl, ClassInfo* owner);
+  ExprPtr constantNode(const Value& v, const Type* t, int row, int col);
+
+  // ---- name lookup ----
+  Symbol* lookup(const std::string& lower);
+  ExprPtr withObject(const WithEntry& w, int row, int col);
+  int newSlot();
+
+  // ---- expressions ----
+  static bool isLvalue(const Expr& e);
+  bool failed(const ExprPtr& e) const { return e->type == nullptr; }
+  void setType(Expr& e, Op op, const Type* t);
+  ExprPtr convert(ExprPtr e, Op op, const Type* t);
+  bool sameArray(const Type* a, const Type* b) const;
+  bool assignable(const Type* to, const Type* from) const;
+  bool coerce(ExprPtr& e, const Type* to);
+  void expression(ExprPtr& e);
+  void expectValue(ExprPtr& e);
+  void name(ExprPtr& e, bool statement);
+  void member(ExprPtr& e, std::vector<ExprPtr> args, bool hasArgs, bool statement);
+  void callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vector<ExprPtr> args, bool statement);
+  void callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement);
+  void finishCall(Expr& e, Routine* r, bool statement);
+  bool arguments(Expr& e, Routine* r, std::vector<ExprPtr>& args);
+  bool isReadOnly(const Expr& e);
+  void apply(ExprPtr& e, bool statement);
+  void typeCast(ExprPtr& e, const Type* t, std::vector<ExprPtr> args);
+  void index(ExprPtr& e);
+  const Type* integerResult(const Type* a, const Type* b) const;
+  void binaryMismatch(Expr& e, const Type* a, const Type* b);
+  void binary(ExprPtr& e);
+  void intOp(Expr& e, Op op, const Type* a, const Type* b);
+  void setOperation(ExprPtr& e, Tok opTok, const Type* a, const Type* b);
+  bool valueFor(ExprPtr& e, const Type* to);
+  bool arrayLiteral(ExprPtr& e, const Type* to);
+  void setLiteral(ExprPtr& e);
+  void recordField(ExprPtr& e);
+  bool indexedProperty(ExprPtr& e);
+  void comparison(ExprPtr& e, Tok opTok, const Type* a, const Type* b);
+  void inSet(ExprPtr& e);
+  void classTest(ExprPtr& e, Tok opTok);
+  void unary(ExprPtr& e);
+
+  // ---- built-in routines ----
+  void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);
+
+  // ---- statements ----
+  void statement(StmtPtr& s);
+  void condition(ExprPtr& e);
+  void callStatement(Stmt& s);
+  void statementBuiltin(Stmt& s, Builtin b, std::vector<ExprPtr> args, int row, int col, const std::string& text);
+  bool targetIsResult(const Expr& t) const;
+  void assignment(Stmt& s);
+  void propertyAssignment(Stmt& s, const Property* prop);
+  void forStatement(Stmt& s);
+  void caseStatement(Stmt& s);
+  bool constantLabel(ExprPtr& e, const Type* t, std::int64_t& out);
+  void withStatement(Stmt& s);
+  void tryExcept(Stmt& s);
+
+  // ---- declarations of the script ----
+  bool declareName(std::unordered_map<std::string, Symbol>& scope, const std::string& name, int row, int col,
+                   Symbol s);
+  void variables(VarDecl& v, bool global);
+  void constant(ConstDecl& c, std::unordered_map<std::string, Symbol>& scope);
+  bool constantValue(ExprPtr& e, const Type* t, Value& out);
+  void typeDeclaration(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope);
+
+  struct PendingBody {
+    RoutineDecl* decl;
+    Routine* routine;
+  };
+  void routineHeading(RoutineDecl& d, std::vector<PendingBody>& bodies);
+  void routineBody(RoutineDecl& d, Routine* r);
+  void checkProgram(ProgramSyntax& syntax);
+};
+
+}  // namespace kelmo::script
