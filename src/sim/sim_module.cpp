@@ -6,6 +6,7 @@
 
 #include "platform/auto_reset_event.h"
 #include "platform/os_thread.h"
+#include "platform/precise_sleep.h"
 #include "sim/adc_model.h"
 
 namespace kelmo::sim {
@@ -59,9 +60,10 @@ SimModule::~SimModule() {
   stopProduction();
 }
 
-void SimModule::busTransfer() const {
-  if (config_->latency.count() > 0) std::this_thread::sleep_for(config_->latency);
-}
+// Asleep, not busy: a USB transfer keeps the caller waiting, not the processor. Precise, so
+// that the half millisecond does not shrink to none on Windows, where the caller would then
+// turn in a tight loop.
+void SimModule::busTransfer() const { sleepPrecisely(config_->latency); }
 
 bool SimModule::usable() const { return opened_ && !released_; }
 
