@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "acquisition/cancel_pending_reads.h"
 #include "acquisition/data_step.h"
@@ -12,6 +11,7 @@
 #include "config/kelmo_params.h"
 #include "platform/date_time.h"
 #include "platform/log_msg.h"
+#include "platform/precise_sleep.h"
 
 namespace kelmo {
 
@@ -163,13 +163,13 @@ void TReadData::execute() {
         recordStopCode();
         break;
       }
-      std::this_thread::sleep_for(pause);
+      sleepPrecisely(pause);
     }
   }
 
   if (!underModuleLock([] { return pModule->STOP_ADC(); })) ThreadErrorCode = ErrStopAdc;
   if (!cancelPendingReads(ModuleHandle)) ThreadErrorCode = ErrCancelIo;
-  std::this_thread::sleep_for(kPauseAtEnd);
+  sleepPrecisely(kPauseAtEnd);
   finish();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "acquisition/data_step.h"
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/os_thread.h"
 #include "platform/text_format.h"
+#include "platform/timer_resolution.h"
 #ifndef _WIN32
 #include "sim/sim_library.h"
 #endif
@@ -38,6 +40,8 @@ ProgramEnder programEnder = exitProcess;
 std::unique_ptr<TReadData> ReadThread;
 OsThread MeasureThread;
 OsThread AirThread;
+// The millisecond timer that the workers' pauses need, from the start to the clean-up.
+std::optional<TimerResolution> RunTimerResolution;
 
 [[noreturn]] void assertionFailure(const char* condition) {
   throw std::logic_error(std::string("Assertion failure: ") + condition);
@@ -177,6 +181,7 @@ void startTestRun() {
   MeasureFinished = false;
   FreshVolts.reset();
   DataFile = -1;
+  RunTimerResolution.emplace();
 
   try {
     if (!startFromModule()) return;
@@ -227,6 +232,7 @@ void cleanupTestRun(const std::string& message, bool endProgram) {
   }
   // The workers' threads were joined before this point; nothing of them is left to close.
   closeDataFile();
+  RunTimerResolution.reset();
   if (message != " ") showMessageBox({"ОШИБКА!!!", message, BoxIcon::Information, BoxButtons::Ok});
   if (endProgram) programEnder(0);
 }
