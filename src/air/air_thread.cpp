@@ -1,17 +1,22 @@
 #include "air/air_thread.h"
 
 #include <chrono>
-#include <thread>
 
 #include "acquisition/module_globals.h"
 #include "acquisition/run_state.h"
 #include "config/kelmo_params.h"
+#include "platform/precise_sleep.h"
 
 namespace kelmo {
 
 namespace {
 
 constexpr WORD kAllOutputsHigh = 65535;
+// What a pause of 0 lasts: about one call on the module. Back-to-back calls would hold a core
+// wherever a call returns at once (a driver that queues the request, a simulated module
+// without latency), and would hand the module lock from one call straight to the next, so
+// that the read thread could wait for it through many calls instead of at most one.
+constexpr std::chrono::milliseconds kZeroPause{1};
 
 template <class Call>
 bool underModuleLock(Call call) {
@@ -31,7 +36,11 @@ bool driveOutputs(WORD outputs) {
 
 // Read anew for every pause, so a value confirmed in the window applies from the next one.
 void pauseMs(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) {
+    sleepPrecisely(std::chrono::milliseconds(ms));
+  } else {
+    sleepPrecisely(kZeroPause);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,26 @@ TEST_F(AirThreadTest, NegativeTimesCountAsZeroAndTheThreadStillEnds) {
   EXPECT_FALSE(module().ttlOutputsEnabled());
 }
 
+TEST_F(AirThreadTest, ZeroPausesStillLetTheOtherThreadsAtTheModule) {
+  sim::SimConfig config;
+  config.latency = std::chrono::microseconds(0);  // calls that return at once
+  useSim(config);
+  kelmo_params().airDelay = 0;
+  kelmo_params().airLength = 0;
+  const auto started = std::chrono::steady_clock::now();
+  start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  StopRequested = true;
+  ASSERT_TRUE(ended());
+  const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  // Each call follows a pause of a millisecond, with the module lock free: back to back they
+  // would be hundreds of thousands, holding a core and the lock.
+  EXPECT_GE(pulsesDriven(), 2u);
+  EXPECT_LE(pulsesDriven(), static_cast<std::uint64_t>(elapsedMs.count()) + 2);
+  EXPECT_EQ(pulsesDriven() % 2, 0u);
+  EXPECT_EQ(module().ttlOutputs(), 0);
+}
+
 struct OutputFailure {
   const char* name;
   Operation op;
