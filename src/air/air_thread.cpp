@@ -35,13 +35,7 @@ bool driveOutputs(WORD outputs) {
 }
 
 // Read anew for every pause, so a value confirmed in the window applies from the next one.
-void pauseMs(int ms) {
-  if (ms > 0) {
-    sleepPrecisely(std::chrono::milliseconds(ms));
-  } else {
-    sleepPrecisely(kZeroPause);
-  }
-}
+void pauseMs(int ms) { sleepPrecisely(ms > 0 ? std::chrono::milliseconds(ms) : kZeroPause); }
 
 }  // namespace
 
