@@ -4,8 +4,9 @@
 # QCustomPlot and QScintilla, for MinGW-w64, from Debian 12's own source packages.
 # Debian's Qt 6 host tools (moc, rcc, uic) serve as the host Qt of the cross build.
 #
-# Usage: build-qt-windows.sh x86_64|i686
+# Usage: build-qt-windows.sh x86_64|i686 [--dry-run]
 # Prints the install prefix on its last line (the folder to give CMake as Qt's prefix).
+# --dry-run only says whether that prefix would be reused or built, and builds nothing.
 #
 # The prefix lies in a cache outside the tree, named for the versions and the recipe:
 #   ${KELMO_QT_WINDOWS_CACHE:-/var/cache/kelmo/qt-windows}/qt<v>-qcp<v>-qsci<v>-<arch>-<recipe>
@@ -13,12 +14,22 @@
 # when every stage has finished, so an interrupted build is never taken for a complete one:
 # the next run removes it and starts again (ccache, when installed, makes that quick). Qt's
 # installed files name their prefix, so the build installs in place rather than renaming.
+# The source packages are unpacked once into the cache's sources/, for both architectures:
+# builds of the two may run at once, so the sources are fetched under a lock of their own
+# and only read after that.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/windows-build-common.sh"
 arch=${1:-}
+dry_run=false
+case ${2:-} in
+  "") ;;
+  --dry-run) dry_run=true ;;
+  *) arch="" ;;
+esac
 case $arch in
   x86_64|i686) ;;
-  *) echo "usage: $0 x86_64|i686" >&2; exit 2 ;;
+  *) echo "usage: $0 x86_64|i686 [--dry-run]" >&2; exit 2 ;;
 esac
 triple=$arch-w64-mingw32
 toolchain=$here/cmake/toolchains/mingw-$arch.cmake
@@ -29,6 +40,8 @@ say() { printf 'qt-windows(%s): %s\n' "$arch" "$*" >&2; }
 fail() { say "error: $*"; exit 1; }
 
 # --- The recipe: every option that changes what is built. Its hash names the cache. ---
+# Only contents go in, never a path or a time: every checkout of the same recipe finds the
+# same cache.
 
 # qtbase: only what kelmo's windows use. Debian's tarball leaves out the wintab headers, so
 # no tablet events; two of Debian's patches need androiddeployqt and zstd off in a cross build.
@@ -87,9 +100,11 @@ install(TARGETS qscintilla2_qt6 ARCHIVE DESTINATION lib)
 install(DIRECTORY src/Qsci DESTINATION include)
 EOF
 )
+# Qt is compiled with the toolchain files, so they are part of the recipe.
+toolchain_files=$(cat "$here/cmake/toolchains/mingw-common.cmake" "$toolchain")
 recipe_version=1
 recipe=$(printf '%s\n' "$recipe_version" "${qtbase_options[@]}" "$qcustomplot_cmake" \
-           "$qcustomplot_config" "$qscintilla_cmake" | sha256sum | cut -c1-10)
+           "$qcustomplot_config" "$qscintilla_cmake" "$toolchain_files" | sha256sum | cut -c1-10)
 
 # --- Which sources: the versions Debian's sources offer. ---
 
@@ -112,6 +127,17 @@ if [ -f "$prefix/.complete" ]; then
   echo "$prefix"
   exit 0
 fi
+if $dry_run; then
+  say "would build $name"
+  echo "$prefix"
+  exit 0
+fi
+
+# Debian's Qt serves as the host Qt: its prefix and CMake packages, wherever this machine's
+# architecture keeps them.
+host_qt=$(qtpaths6 --query QT_HOST_PREFIX 2>/dev/null) || fail "no qtpaths6: run scripts/setup.sh (qt6-base-dev-tools)"
+host_qt_cmake=$(qtpaths6 --query QT_HOST_LIBS)/cmake
+[ -f "$host_qt_cmake/Qt6/Qt6Config.cmake" ] || fail "the host Qt has no CMake package in $host_qt_cmake"
 
 mkdir -p "$cache"
 # One build of an architecture at a time; a second caller waits and then reuses the result.
@@ -137,12 +163,7 @@ cp "$here/cmake/toolchains/mingw-common.cmake" "$toolchain" "$prefix/lib/cmake/k
 toolchain=$prefix/lib/cmake/kelmo/$(basename "$toolchain")
 # An older build of another recipe or version is left to the user: it may still be in use.
 
-launcher=()
-if command -v ccache >/dev/null; then
-  # Paths below the cache are hashed relative to it, so a rebuild in a new work folder hits.
-  export CCACHE_BASEDIR=$cache CCACHE_NOHASHDIR=1
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+use_ccache "$cache"
 
 stage_number=0
 stage() { stage_number=$((stage_number + 1)); say "stage $stage_number/7: $*"; }
@@ -175,6 +196,13 @@ ninja_build() {  # log-name build-dir
 
 # --- Stage 1: the source packages, fetched once and kept beside the builds. ---
 stage "sources (apt-get source qt6-base qcustomplot qscintilla2)"
+# The other architecture's build may be fetching or reading the same sources: one fetch at a
+# time, and a folder marked unpacked is never touched again.
+exec 8>"$cache/.lock-sources"
+if ! flock -n 8; then
+  say "another build is fetching the sources; waiting for it"
+  flock 8
+fi
 fetch() {  # source-package version variable: sets the variable to the unpacked folder
   local into=$cache/sources/$1-$2 dir
   if [ ! -f "$into/.unpacked" ]; then
@@ -190,12 +218,13 @@ fetch() {  # source-package version variable: sets the variable to the unpacked 
 fetch qt6-base "$qt_version" qtbase_src
 fetch qcustomplot "$qcp_version" qcp_src
 fetch qscintilla2 "$qsci_version" qsci_src
+flock -u 8
 
 # --- Stages 2-4: qtbase against Debian's host Qt. ---
 stage "configure qtbase $qt_version"
 logged qtbase-configure cmake -S "$qtbase_src" -B "$work/qtbase" -G Ninja "${launcher[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_HOST_PATH="$host_qt" -DQT_HOST_PATH_CMAKE_DIR="$host_qt_cmake" \
   "${qtbase_options[@]}"
 stage "build qtbase"
 ninja_build qtbase "$work/qtbase"
@@ -216,8 +245,11 @@ mkdir -p "$prefix/lib/cmake/QCustomPlotQt6"
 printf '%s\n' "$qcustomplot_config" >"$prefix/lib/cmake/QCustomPlotQt6/QCustomPlotQt6Config.cmake"
 
 stage "QScintilla $qsci_version"
-printf '%s\n' "$qscintilla_cmake" >"$qsci_src/CMakeLists.txt"
-logged qscintilla-configure "$qt_cmake" -S "$qsci_src" -B "$work/qscintilla" -G Ninja \
+# A copy of its own with our CMake file: the unpacked sources stay as they are for the other
+# architecture.
+cp -R "$qsci_src" "$work/qscintilla-src"
+printf '%s\n' "$qscintilla_cmake" >"$work/qscintilla-src/CMakeLists.txt"
+logged qscintilla-configure "$qt_cmake" -S "$work/qscintilla-src" -B "$work/qscintilla" -G Ninja \
   "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
 ninja_build qscintilla "$work/qscintilla"
 logged qscintilla-install cmake --install "$work/qscintilla"

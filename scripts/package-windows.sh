@@ -17,11 +17,9 @@ out=$(mkdir -p "${1:-$here/dist}" && cd "${1:-$here/dist}" && pwd)
 version=$(sed -n 's/^project(kelmo VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 [ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
 
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+source "$here/scripts/windows-build-common.sh"
+use_ccache "${CCACHE_BASEDIR:-$here}"
+set_windows_options
 
 # The settings example must be what the script window writes: Windows-1251 with CR LF.
 ini=$here/docs/kelmo.ini
@@ -53,23 +51,18 @@ check_imports() {  # triple program arch
   done
 }
 
-# The tree is configured by Qt's qt-cmake; one made with another toolchain starts afresh.
+# The tree is configured by Qt's qt-cmake.
 configure() {  # dir qt-prefix
-  local dir=$1 qt=$2 cached
-  cached=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$dir/CMakeCache.txt" 2>/dev/null || true)
-  if [ -f "$dir/CMakeCache.txt" ] &&
-     [ "$(realpath -m "$cached")" != "$(realpath -m "$qt/lib/cmake/Qt6/qt.toolchain.cmake")" ]; then
-    rm -rf "$dir"
-  fi
-  "$qt/bin/qt-cmake" -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
-    -DKELMO_WERROR=ON -DKELMO_BUILD_TESTS=OFF -DKELMO_BUILD_BENCH=OFF >/dev/null
+  local dir=$1 qt=$2
+  fresh_unless_toolchain "$dir" "$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+  "$qt/bin/qt-cmake" -S "$here" -B "$dir" "${windows_options[@]}" >/dev/null
 }
 
 package() {  # arch triple build-dir bits
   local arch=$1 triple=$2 dir=$3 bits=$4
   echo "=== kelmo $version for Windows $arch ==="
   local qt
-  qt=$(bash "$here/scripts/build-qt-windows.sh" "$arch" | tail -n1)
+  qt=$(qt_for_windows "$arch")
   configure "$dir" "$qt"
   cmake --build "$dir" --target kelmo kelmo_console -j "$(nproc)"
 

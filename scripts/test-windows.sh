@@ -43,26 +43,13 @@ runs_32bit_programs() {
 linux_program=""
 [ -x "$here/build/src/app/kelmo" ] && linux_program="$here/build/src/app/kelmo"
 
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" -DKELMO_WERROR=ON -DKELMO_BUILD_TESTS=OFF
-         -DKELMO_BUILD_BENCH=OFF -DKELMO_BUILD_WINDOWS_TESTS=ON -DKELMO_LINUX_PROGRAM="$linux_program")
-
-# A tree configured with another toolchain file (the window's Qt or none) starts afresh:
-# CMake keeps the first one a tree was made with.
-fresh_unless_toolchain() {  # dir toolchain-file
-  local cached
-  cached=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
-  if [ -f "$1/CMakeCache.txt" ] && [ "$(realpath -m "$cached")" != "$(realpath -m "$2")" ]; then
-    rm -rf "$1"
-  fi
-}
+source "$here/scripts/windows-build-common.sh"
+use_ccache "${CCACHE_BASEDIR:-$here}"
+set_windows_options
+options=("${windows_options[@]}" -DKELMO_BUILD_WINDOWS_TESTS=ON -DKELMO_LINUX_PROGRAM="$linux_program")
 
 step "Qt for Windows x86_64 (built once, then reused)"
-qt64=$(bash "$here/scripts/build-qt-windows.sh" x86_64 | tail -n1)
+qt64=$(qt_for_windows x86_64)
 step "cross-build for Windows x86_64, with the window"
 fresh_unless_toolchain "$root/build-win64" "$qt64/lib/cmake/Qt6/qt.toolchain.cmake"
 "$qt64/bin/qt-cmake" -S "$here" -B "$root/build-win64" "${options[@]}" \

@@ -17,7 +17,6 @@ namespace kelmo {
 
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
 constexpr std::chrono::milliseconds kPauseAtEnd{100};
 // Beyond this many periods behind (a clock never set, a machine woken from sleep) the
 // clock jumps to the grid mark after t at once instead of period by period.
@@ -90,7 +89,7 @@ double nextPeriodMark(double nextVoltsTime, double t, double periodDays) {
 }
 
 TReadData::TReadData(unsigned channels, int periodMs)
-    : channels_(channels > 8 ? 8 : channels), periodDays_(periodMs / kMsPerDay) {}
+    : channels_(channels > 8 ? 8 : channels), periodDays_(periodMs / kMillisecondsPerDay) {}
 
 TReadData::~TReadData() { waitFor(); }
 

@@ -15,6 +15,7 @@
 #include "platform/date_time.h"
 #include "platform/log_msg.h"
 #include "platform/main_thread_queue.h"
+#include "platform/text_lines.h"
 
 namespace kelmo {
 
@@ -33,22 +34,7 @@ extern "C" void onStopSignal(int) { stopSignalled.store(true); }
 void recordFailedStart(int) { startFailed = true; }
 
 // A console line may carry its own breaks (CR LF, LF CR, LF or CR); each is one break.
-void printConsoleLine(const std::string& line) {
-  std::string text;
-  text.reserve(line.size() + 1);
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\r' || c == '\n') {
-      const char pair = c == '\r' ? '\n' : '\r';
-      if (i + 1 < line.size() && line[i + 1] == pair) ++i;
-      text += '\n';
-    } else {
-      text += c;
-    }
-  }
-  text += '\n';
-  writeConsoleText(stdout, text);
-}
+void printConsoleLine(const std::string& line) { writeConsoleLine(stdout, withLfBreaks(line)); }
 
 // SIGINT and SIGTERM ask the run to stop, and so does SIGHUP (the terminal or SSH session
 // closed); the previous handlers return at the end.

@@ -5,6 +5,7 @@
 #include "app/settings_file.h"
 #include "app/terminal_script_stop.h"
 #include "platform/console_text.h"
+#include "platform/text_lines.h"
 
 namespace kelmo {
 
@@ -36,7 +37,7 @@ bool ScreenlessScriptWindow::showModal() {
 }
 
 void ScreenlessScriptWindow::addOutput(const std::string& entry) {
-  for (std::string& line : paneLines(entry)) {
+  for (std::string& line : splitAtBreaks(entry)) {
     if (reporting_.onLine) reporting_.onLine(line);
     outputLines_.push_back(std::move(line));
   }

@@ -66,19 +66,6 @@ bool ScriptRunner::execute() {
   return runSucceeded_;
 }
 
-std::vector<std::string> paneLines(std::string_view entry) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < entry.size(); ++i) {
-    if (entry[i] != '\r' && entry[i] != '\n') continue;
-    lines.emplace_back(entry.substr(start, i - start));
-    if (entry[i] == '\r' && i + 1 < entry.size() && entry[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.emplace_back(entry.substr(start));
-  return lines;
-}
-
 std::optional<script::CompilerMessage> ScriptRunner::firstCompileError() const {
   for (const script::CompilerMessage& message : engine_.messages()) {
     if (message.kind == script::MessageKind::Error) return message;

@@ -66,10 +66,6 @@ class ScriptRunner {
   bool runSucceeded_ = false;
 };
 
-// The lines an output entry shows as: split at CR LF, LF or CR; a break at the end leaves an
-// empty last line.
-std::vector<std::string> paneLines(std::string_view entry);
-
 // The exact texts of a run.
 inline constexpr const char* kCompiledScript = "Compiled Script: ";
 inline constexpr const char* kSuccesfullyCompiled = "Succesfully compiled";

@@ -13,6 +13,7 @@
 #include "platform/cp1251.h"
 #include "platform/file_path.h"
 #include "platform/replace_file.h"
+#include "platform/text_lines.h"
 
 namespace kelmo {
 
@@ -65,19 +66,6 @@ std::string scriptText(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> splitScriptLines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
-  return lines;
-}
-
 std::string joinScriptLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -105,7 +93,7 @@ std::vector<std::string> readScriptFile(const std::string& fileName) {
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  return splitScriptLines(scriptText(bytes));
+  return splitLines(scriptText(bytes));
 }
 
 void writeScriptFile(const std::string& fileName, const std::vector<std::string>& lines) {

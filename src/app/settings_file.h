@@ -16,8 +16,6 @@ class SettingsFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Splits at CR LF, LF or CR; a line break at the very end makes no empty last line.
-std::vector<std::string> splitScriptLines(std::string_view text);
 // Every line followed by CR LF: the script text handed to the engine and the file content.
 std::string joinScriptLines(const std::vector<std::string>& lines);
 

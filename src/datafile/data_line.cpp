@@ -19,7 +19,6 @@ constexpr char kMarkerUtf8[] =
 // Dates the program can have written: 1900-01-01 up to the last day of 9999.
 constexpr double kFirstDate = 1.0;
 constexpr double kLastDate = 2958466.0;
-constexpr double kMillisecondsPerDay = 86400000.0;
 
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,

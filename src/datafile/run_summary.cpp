@@ -9,8 +9,6 @@ namespace kelmo::datafile {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kGapFactor = 1.5;
 // Past this many candidates the list is cut down with the median of the steps so far.
 constexpr std::size_t kCandidateLimit = 1 << 16;
 

@@ -35,6 +35,8 @@ struct RunSummary {
   std::array<QuantityStats, kQuantityCount> stats{};
 
   double durationSeconds() const;
+  // The first line's instant; for a run without lines its header's (NaN when that did not read).
+  TDateTime startTime() const { return lines ? first : start.headerTime; }
 };
 
 class RunSummarizer : public ReadSink {
@@ -67,6 +69,9 @@ class RunSummarizer : public ReadSink {
   std::vector<GapCandidate> candidates_;
   bool open_ = false;
 };
+
+// A step longer than this many periods is a gap: in the report and on the review charts.
+inline constexpr double kGapFactor = 1.5;
 
 // Steps are counted in units of 10 µs: the date-time number carries about 9 µs.
 inline constexpr double kStepUnitSeconds = 1e-5;

@@ -12,8 +12,6 @@ namespace kelmo {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-
 bool isSignallingNan(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   constexpr std::uint64_t kExponent = 0x7FF0000000000000ull;

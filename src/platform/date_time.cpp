@@ -1,6 +1,7 @@
 #include "platform/date_time.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 
@@ -33,6 +34,7 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 }
 
 const long long kUnixToDelphi = 25569;  // 1970-01-01 as a day number since 1899-12-30
+constexpr auto kWholeMillisecondsPerDay = static_cast<long long>(kMillisecondsPerDay);
 
 std::mutex clockMutex;
 std::function<TDateTime()> clockOverride;
@@ -57,17 +59,17 @@ TDateTime systemNow() {
 
 TDateTime encodeDateTime(const CivilDateTime& c) {
   const long long days = daysFromCivil(c.year, static_cast<unsigned>(c.month), static_cast<unsigned>(c.day)) + kUnixToDelphi;
-  const double time = (((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond) / 86400000.0;
+  const double time = (((c.hour * 60.0 + c.minute) * 60.0 + c.second) * 1000.0 + c.millisecond) / kMillisecondsPerDay;
   return static_cast<double>(days) + time;
 }
 
 CivilDateTime decodeDateTime(TDateTime dt) {
   // Whole milliseconds first, so 23:59:59.9996 rounds into the next day instead of 1000 ms.
-  const long long totalMs = std::llround(dt * 86400000.0);
-  long long days = totalMs / 86400000;
-  long long msOfDay = totalMs % 86400000;
+  const long long totalMs = std::llround(dt * kMillisecondsPerDay);
+  long long days = totalMs / kWholeMillisecondsPerDay;
+  long long msOfDay = totalMs % kWholeMillisecondsPerDay;
   if (msOfDay < 0) {
-    msOfDay += 86400000;
+    msOfDay += kWholeMillisecondsPerDay;
     --days;
   }
   CivilDateTime c;
@@ -77,6 +79,28 @@ CivilDateTime decodeDateTime(TDateTime dt) {
   c.second = static_cast<int>(msOfDay / 1000 % 60);
   c.millisecond = static_cast<int>(msOfDay % 1000);
   return c;
+}
+
+std::string isoDateTime(TDateTime t, char separator) {
+  if (!std::isfinite(t)) return "";
+  const CivilDateTime c = decodeDateTime(t);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d.%03d", c.year, c.month, c.day, separator,
+                c.hour, c.minute, c.second, c.millisecond);
+  return buffer;
+}
+
+std::string isoDateTimeToSeconds(TDateTime t, char separator) {
+  std::string text = isoDateTime(t, separator);
+  constexpr std::size_t kMillisecondsText = 4;  // ".123"
+  if (!text.empty()) text.resize(text.size() - kMillisecondsText);
+  return text;
+}
+
+std::string isoTimeOfDay(TDateTime t) {
+  std::string text = isoDateTime(t);
+  const std::size_t time = text.find('T');
+  return time == std::string::npos ? text : text.substr(time + 1);
 }
 
 TDateTime now() {

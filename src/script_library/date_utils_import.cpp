@@ -18,8 +18,6 @@ namespace {
 using script::NativeCall;
 using script::Value;
 
-constexpr double kMsPerDay = 86400000.0;
-
 bool isLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int daysInMonth(std::int64_t y, std::int64_t m) {
@@ -40,7 +38,7 @@ double dateOf(std::int64_t y, std::int64_t m, std::int64_t d) {
 }
 
 double timeOf(std::int64_t h, std::int64_t n, std::int64_t s, std::int64_t ms) {
-  return static_cast<double>(((h * 60 + n) * 60 + s) * 1000 + ms) / kMsPerDay;
+  return static_cast<double>(((h * 60 + n) * 60 + s) * 1000 + ms) / kMillisecondsPerDay;
 }
 
 // A date-time within the years the calendar routines handle.
@@ -50,7 +48,7 @@ CivilDateTime civil(double dt) {
 }
 
 // Steps a date-time by whole milliseconds, so that repeated steps do not drift.
-double stepped(double dt, double ms) { return static_cast<double>(std::llround(dt * kMsPerDay + ms)) / kMsPerDay; }
+double stepped(double dt, double ms) { return static_cast<double>(std::llround(dt * kMillisecondsPerDay + ms)) / kMillisecondsPerDay; }
 
 double incMonth(double dt, std::int64_t months) {
   const CivilDateTime c = civil(dt);
@@ -231,9 +229,9 @@ class DateUtilsImport final : public TableImport {
         {"function MinutesBetween(const ANow, AThen: TDateTime): Int64",
          [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), 1440)); }},
         {"function SecondsBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), 86400)); }},
+         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), kSecondsPerDay)); }},
         {"function MilliSecondsBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), kMsPerDay)); }},
+         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), kMillisecondsPerDay)); }},
         {"function StrToDate(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseDate, "date"); }},
         {"function StrToTime(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseTime, "time"); }},
         {"function StrToDateTime(const S: string): TDateTime",

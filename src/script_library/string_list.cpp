@@ -10,6 +10,7 @@
 
 #include "platform/file_path.h"
 #include "platform/replace_file.h"
+#include "platform/text_lines.h"
 #include "script/script_engine.h"
 #include "script_library/single_byte_case.h"
 
@@ -169,15 +170,7 @@ std::string StringList::text() const {
 }
 
 void StringList::setText(std::string_view text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.emplace_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  std::vector<std::string> lines = splitLines(text);
   items_.clear();
   for (std::string& line : lines) add(std::move(line));
 }

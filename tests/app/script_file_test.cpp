@@ -24,21 +24,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(ScriptLines, SplitAtEveryKindOfLineEnd) {
-  struct Case {
-    std::string text;
-    Lines lines;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"begin", {"begin"}},
-      {"begin\r\nend.\r\n", {"begin", "end."}},
-      {"begin\nend.", {"begin", "end."}},
-      {"a\rb\r\n\r\nc", {"a", "b", "", "c"}},
-      {"\r\n", {""}},
-      {"a\n\r", {"a", ""}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(splitScriptLines(c.text), c.lines) << c.text;
+TEST(ScriptLines, JoinEndsEveryLineWithCrLf) {
   EXPECT_EQ(joinScriptLines({"begin", "", "end."}), "begin\r\n\r\nend.\r\n");
   EXPECT_EQ(joinScriptLines({}), "");
 }

@@ -22,15 +22,6 @@ void appendValue(std::string& line, double v, bool missing) {
 
 }  // namespace
 
-std::string isoDateTime(TDateTime t, char separator) {
-  if (!std::isfinite(t)) return "";
-  const CivilDateTime c = decodeDateTime(t);
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d%c%02d:%02d:%02d.%03d", c.year, c.month, c.day, separator,
-                c.hour, c.minute, c.second, c.millisecond);
-  return buffer;
-}
-
 CsvExport::CsvExport(std::FILE* out, int run) : out_(out), run_(run) {
   std::fputs("run,time,Ur,Ir,Uref,a,P,W\n", out_);
 }

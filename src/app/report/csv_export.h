@@ -7,11 +7,9 @@
 #include <string>
 
 #include "datafile/data_file_reader.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
-
-// "2026-12-10T13:40:01.123" (separator 'T') or "2026-12-10 13:40:01.123".
-std::string isoDateTime(TDateTime t, char separator = 'T');
 
 class CsvExport : public datafile::ReadSink {
  public:

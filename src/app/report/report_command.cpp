@@ -10,6 +10,7 @@
 #include "app/report/csv_export.h"
 #include "app/report/report_tables.h"
 #include "datafile/data_file_reader.h"
+#include "platform/command_options.h"
 #include "platform/cp1251.h"
 #include "platform/console_text.h"
 #include "platform/file_path.h"
@@ -23,11 +24,29 @@ PlotWriter& plotWriter() {
   return writer;
 }
 
+constexpr CommandOption kReportOptions[] = {
+    {.name = "--run",
+     .value = "N",
+     .valueWanted = "a run number (1 is the first, -1 the last)",
+     .help = "only run N (1 is the first, -1 the last)"},
+    {.name = "--stats", .help = "minimum, maximum, mean and last value of each quantity"},
+    {.name = "--csv",
+     .value = "OUT",
+     .valueWanted = "a file name or - for standard output",
+     .help = "the run(s) as CSV (UTF-8, '.' decimals); - for standard output"},
+    {.name = "--plot",
+     .value = "OUT",
+     .valueWanted = "a file name ending in .png, .svg or .pdf",
+     .help = "the six charts of the run (default: the last) as .png, .svg or .pdf"},
+    {.name = "--help", .shortName = "-h", .help = "show this help and exit"},
+};
+
 struct ReportOptions {
   std::string file;
   int run = 0;  // 0: all; negative counts from the end
   bool runGiven = false;
   bool stats = false;
+  bool help = false;
   std::optional<std::string> csv;
   std::optional<std::string> plot;
 };
@@ -42,41 +61,30 @@ int fileError(const std::string& message) {
   return kReportUsageOrFile;
 }
 
-// FILE [--run N] [--stats] [--csv OUT] [--plot OUT], options in any order.
+// FILE and the options of the table, in any order.
 std::optional<std::string> parseOptions(const std::vector<std::string>& args, ReportOptions& o) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 == args.size()) return std::nullopt;
-      return args[++i];
-    };
-    if (arg == "--run") {
-      const auto text = value();
-      if (!text) return "--run needs a run number (1 is the first, -1 the last)";
-      int n = 0;
-      const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), n);
-      if (ec != std::errc() || end != text->data() + text->size() || n == 0)
-        return "--run needs a nonzero whole number, not '" + *text + "'";
-      o.run = n;
-      o.runGiven = true;
-    } else if (arg == "--stats") {
-      o.stats = true;
-    } else if (arg == "--csv") {
-      o.csv = value();
-      if (!o.csv || o.csv->empty()) return "--csv needs a file name or - for standard output";
-    } else if (arg == "--plot") {
-      o.plot = value();
-      if (!o.plot || o.plot->empty()) return "--plot needs a file name ending in .png, .svg or .pdf";
-      const std::string ext = std::filesystem::path(*o.plot).extension().string();
-      if (ext != ".png" && ext != ".svg" && ext != ".pdf")
-        return "--plot writes .png, .svg or .pdf files, not '" + *o.plot + "'";
-    } else if (arg.rfind("-", 0) == 0 && arg != "-") {
-      return "unknown option '" + arg + "'";
-    } else if (o.file.empty()) {
-      o.file = arg;
-    } else {
-      return "one data file only, not also '" + arg + "'";
-    }
+  const ParsedOptions parsed = parseCommandOptions(kReportOptions, args);
+  o.help = parsed.has("--help");
+  if (o.help) return std::nullopt;
+  if (parsed.error) return parsed.error;
+  if (const std::optional<std::string> text = parsed.value("--run")) {
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), o.run);
+    if (ec != std::errc() || end != text->data() + text->size() || o.run == 0)
+      return "--run needs a nonzero whole number, not '" + *text + "'";
+    o.runGiven = true;
+  }
+  o.stats = parsed.has("--stats");
+  o.csv = parsed.value("--csv");
+  o.plot = parsed.value("--plot");
+  if (o.plot) {
+    const std::string ext = std::filesystem::path(*o.plot).extension().string();
+    if (ext != ".png" && ext != ".svg" && ext != ".pdf")
+      return "--plot writes .png, .svg or .pdf files, not '" + *o.plot + "'";
+  }
+  for (const std::string& arg : parsed.rest) {
+    if (arg.rfind("-", 0) == 0 && arg != "-") return "unknown option '" + arg + "'";
+    if (!o.file.empty()) return "one data file only, not also '" + arg + "'";
+    o.file = arg;
   }
   if (o.file.empty()) return "report needs a data file";
   return std::nullopt;
@@ -179,9 +187,21 @@ int resolveRun(int run, int count) {
 
 void installPlotWriter(PlotWriter writer) { plotWriter() = std::move(writer); }
 
+std::string reportHelp() {
+  return "Usage: kelmo report FILE [OPTION]...\n"
+         "Summarises the runs of a data file without a window.\n" +
+         commandOptionsHelp(kReportOptions) +
+         "Exit codes: 0 done, 1 the file has malformed lines (listed on standard error,\n"
+         "the outputs are still written), 2 bad usage or an unreadable file.\n";
+}
+
 int reportCommand(const std::vector<std::string>& args) {
   ReportOptions o;
   if (const auto error = parseOptions(args, o)) return usageError(*error);
+  if (o.help) {
+    writeConsoleText(stdout, reportHelp());
+    return kReportDone;
+  }
   if (o.plot && !plotWriter()) return usageError("--plot is not available: this kelmo was built without Qt");
   if (std::filesystem::is_directory(o.file)) return fileError("cannot read '" + o.file + "': it is a folder");
 

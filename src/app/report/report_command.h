@@ -1,7 +1,7 @@
 #pragma once
-// kelmo report FILE [--run N] [--stats] [--csv OUT] [--plot OUT]: what a data file holds,
-// for the operator and for other tools. Exit codes below; malformed lines are listed on
-// standard error while the outputs are still written.
+// kelmo report FILE [OPTION]...: what a data file holds, for the operator and for other
+// tools. Exit codes below; malformed lines are listed on standard error while the outputs
+// are still written.
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +31,9 @@ using PlotWriter = std::function<std::optional<std::string>(const PlotRequest&)>
 
 // The windowed build installs its chart drawing; without one --plot says it is missing.
 void installPlotWriter(PlotWriter writer);
+
+// The usage, the options and the exit codes, for kelmo report --help and kelmo --help.
+std::string reportHelp();
 
 // args: what follows "report" on the command line.
 int reportCommand(const std::vector<std::string>& args);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/report/csv_export.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
@@ -16,8 +16,7 @@ std::string printed(const char* format, auto... args) {
 }
 
 std::string startText(const datafile::RunSummary& run) {
-  const TDateTime t = run.lines ? run.first : run.start.headerTime;
-  const std::string text = isoDateTime(t, ' ');
+  const std::string text = isoDateTime(run.startTime(), ' ');
   return text.empty() ? "?" : text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/report/report_command.h"
 #include "app/review/review_charts.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
@@ -38,7 +39,7 @@ std::optional<std::string> writePlot(const PlotRequest& request) {
   ReviewCharts charts(&plot);
   charts.setTitle(ReviewCharts::titleText(request.dataFile, *request.run, request.runCount));
   const datafile::RunSummary& run = *request.run;
-  const double from = run.first, to = run.lines > 1 ? run.last : run.first + 1.0 / 86400;
+  const double from = run.first, to = run.lines > 1 ? run.last : run.first + 1.0 / kSecondsPerDay;
   // One min/max pair per pixel column: every spike is at least one pixel of line.
   const int columns = charts.columns();
   const datafile::MinMaxSeries perColumn =

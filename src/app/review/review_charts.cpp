@@ -9,16 +9,13 @@
 #include <limits>
 #include <qcustomplot.h>
 
-#include "app/report/csv_export.h"
 #include "app/report/report_tables.h"
 #include "app/window/chart_tickers.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
 namespace {
-
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kGapFactor = 1.5;
 
 QFont pixelFont(int pixels, bool bold = false) {
   QFont font;
@@ -96,12 +93,11 @@ ReviewCharts::ReviewCharts(QCustomPlot* plot) : plot_(plot) {
 }
 
 QString ReviewCharts::titleText(const std::string& file, const datafile::RunSummary& run, int runCount) {
-  const TDateTime start = run.lines ? run.first : run.start.headerTime;
   return QStringLiteral("%1 — run %2 of %3, %4, %5")
       .arg(QFileInfo(QString::fromStdString(file)).fileName())
       .arg(run.start.index)
       .arg(runCount)
-      .arg(QString::fromStdString(isoDateTime(start, ' ')))
+      .arg(QString::fromStdString(isoDateTime(run.startTime(), ' ')))
       .arg(QString::fromStdString(durationText(run.durationSeconds())));
 }
 
@@ -117,7 +113,7 @@ void ReviewCharts::setSeries(const datafile::MinMaxSeries& series, double period
     if (step > 0) closest = std::min(closest, step);
   }
   if (std::isfinite(closest)) spacing = std::max(spacing, closest);
-  const double breakAfter = kGapFactor * spacing;
+  const double breakAfter = datafile::kGapFactor * spacing;
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int k = 0; k < datafile::kQuantityCount; ++k) {
     const auto q = static_cast<std::size_t>(k);
@@ -167,7 +163,7 @@ QString ReviewCharts::readoutAt(double t) const {
   const auto it = std::lower_bound(series_.time.begin(), series_.time.end(), t);
   std::size_t i = static_cast<std::size_t>(it - series_.time.begin());
   if (i == series_.size() || (i > 0 && t - series_.time[i - 1] < series_.time[i] - t)) --i;
-  QString text = QString::fromStdString(isoDateTime(series_.time[i], ' ').substr(11));
+  QString text = QString::fromStdString(isoTimeOfDay(series_.time[i]));
   for (int k = 0; k < datafile::kQuantityCount; ++k) {
     const auto q = static_cast<std::size_t>(k);
     text += QStringLiteral("   %1=%2").arg(QString::fromLatin1(datafile::kQuantityNames[q]),

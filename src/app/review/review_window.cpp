@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <qcustomplot.h>
 
-#include "app/report/csv_export.h"
 #include "app/report/report_tables.h"
 #include "app/review/review_charts.h"
 #include "app/window/data_file_review_hook.h"
 #include "datafile/min_max_decimator.h"
 #include "platform/console_text.h"
+#include "platform/date_time.h"
 #include "platform/file_path.h"
 
 namespace kelmo {
@@ -42,10 +42,9 @@ class RunLoader : public datafile::ReadSink {
 };
 
 QString runLabel(const datafile::RunSummary& run) {
-  const TDateTime start = run.lines ? run.first : run.start.headerTime;
   return QStringLiteral("%1: %2, %3, %4 lines")
       .arg(run.start.index)
-      .arg(QString::fromStdString(isoDateTime(start, ' ').substr(0, 19)))
+      .arg(QString::fromStdString(isoDateTimeToSeconds(run.startTime(), ' ')))
       .arg(QString::fromStdString(durationText(run.durationSeconds())))
       .arg(run.lines);
 }

@@ -22,7 +22,6 @@ std::string formatAxisValue(double v) {
 }
 
 double TimeOfDayTicker::getTickStep(const QCPRange& range) {
-  constexpr double kSecondsPerDay = 86400.0;
   // Steps that divide a day, so that ticks fall on round clock times.
   static constexpr std::array<double, 20> kStepsSeconds = {
       1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200,
@@ -39,7 +38,7 @@ double TimeOfDayTicker::getTickStep(const QCPRange& range) {
 
 QString TimeOfDayTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
   // Ticks are multiples of whole seconds; round away the floating-point error first.
-  const double whole = std::round(tick * 86400.0) / 86400.0;
+  const double whole = std::round(tick * kSecondsPerDay) / kSecondsPerDay;
   return labels_.label(whole, timeSeparator(), [whole] { return QString::fromStdString(formatDateTime("hh:nn:ss", whole)); });
 }
 

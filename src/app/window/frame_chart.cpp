@@ -102,7 +102,7 @@ void TFrameChart::buildChart() {
 }
 
 void TFrameChart::prepareChart(std::int32_t index, std::int32_t seconds) {
-  rangeDays_ = seconds / 86400.0;
+  rangeDays_ = seconds / kSecondsPerDay;
   maxPoints_ = kPreparedMaxPoints;
   channelNo_ = index;
   labelChannelNo_->setText(QString::number(index));

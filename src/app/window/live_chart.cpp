@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "app/window/chart_picture.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 // Without points the axis shows the chart library's default range, as the chart did.
 constexpr double kEmptyWindowDays = 5;
 // A window of no time (chartRangeSec 0) still needs a span for its one point.

@@ -35,6 +35,7 @@
 #include "platform/log_msg.h"
 #include "platform/message_box.h"
 #include "platform/text_format.h"
+#include "platform/text_lines.h"
 
 namespace kelmo {
 
@@ -74,13 +75,7 @@ Measurement latestMeasurement() {
 }
 
 // A console line may carry its own line breaks (CR LF, LF CR, LF or CR); each is one break.
-QString consoleText(const std::string& line) {
-  QString text = QString::fromStdString(line);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
+QString consoleText(const std::string& line) { return QString::fromStdString(withLfBreaks(line)); }
 
 // A new palette repaints the box: only when the colour changes.
 void paintInput(ValueBox* box, bool on) {

@@ -19,6 +19,7 @@
 #include "app/settings_file.h"
 #include "app/version.h"
 #include "platform/message_box.h"
+#include "platform/text_lines.h"
 
 namespace kelmo {
 
@@ -108,7 +109,7 @@ void TfmScripter::loadFile(const std::string& fileName) {
 
 std::vector<std::string> TfmScripter::editorLines() const {
   const QByteArray text = memo1_->text().toUtf8();
-  return splitScriptLines(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+  return splitLines(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
 }
 
 bool TfmScripter::compileAndRun() {
@@ -198,7 +199,7 @@ void TfmScripter::addOutput(const std::string& entry) {
 }
 
 void TfmScripter::appendToPane(const std::string& entry) {
-  for (const std::string& line : paneLines(entry)) Memo2_->appendPlainText(fromUtf8(line));
+  for (const std::string& line : splitAtBreaks(entry)) Memo2_->appendPlainText(fromUtf8(line));
 }
 
 void TfmScripter::showScriptMessage(const std::string& text) {

@@ -121,6 +121,9 @@ TEST_F(ReportCommand, BadUsageAndUnreadableFilesSayWhatIsWrong) {
       {"report two.dat --plot out.gif", "--plot writes .png, .svg or .pdf files, not 'out.gif'"},
       {"report two.dat --color", "unknown option '--color'"},
       {"report two.dat clean.dat", "one data file only, not also 'clean.dat'"},
+      {"report two.dat --stats --stats", "option '--stats' given twice"},
+      {"report two.dat --run 1 --csv - --run 2", "option '--run' given twice"},
+      {"report two.dat --csv ''", "--csv needs a file name or - for standard output"},
       {"report two.dat --csv no/such/folder/out.csv", "cannot write 'no/such/folder/out.csv'"},
   };
   for (const Case& c : cases) {
@@ -128,6 +131,17 @@ TEST_F(ReportCommand, BadUsageAndUnreadableFilesSayWhatIsWrong) {
     EXPECT_EQ(o.exitCode, 2) << c.args;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.args << "\n" << o.err;
     EXPECT_EQ(o.out, "") << c.args;
+  }
+}
+
+TEST_F(ReportCommand, HelpListsTheOptionsAndReadsNoFile) {
+  for (const char* args : {"report --help", "report no-such.dat -h"}) {
+    const Outcome o = folder.run(args);
+    EXPECT_EQ(o.exitCode, 0) << args;
+    EXPECT_EQ(o.err, "") << args;
+    EXPECT_EQ(o.out.rfind("Usage: kelmo report FILE [OPTION]...\n", 0), 0u) << args << "\n" << o.out;
+    for (const char* row : {"  --run N ", "  --stats ", "  --csv OUT ", "  --plot OUT ", "  -h, --help ", "Exit codes: "})
+      EXPECT_NE(o.out.find(row), std::string::npos) << args << ": no '" << row << "' in\n" << o.out;
   }
 }
 
