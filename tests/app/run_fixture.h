@@ -130,6 +130,17 @@ class RunFixture : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // Everything back to the start of the test, for another attempt of a run that the
+  // machine's load spoilt (tests/attempts.h).
+  void startAfresh() {
+    TearDown();
+    console.clear();
+    boxes.clear();
+    enters = 0;
+    escapes = 0;
+    SetUp();
+  }
+
   static sim::SimConfig steadyConfig() {
     sim::SimConfig config;
     config.signals = {};

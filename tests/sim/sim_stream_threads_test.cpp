@@ -93,8 +93,11 @@ TEST(SimStreamThreadsTest, ActualRateHoldsOverTwoSeconds) {
     StreamFixture f(quietConfig(), 2, 3.3);
     const double rateHz = f.pars.AdcRate * 1000.0;  // what the module says it runs at
     ASSERT_DOUBLE_EQ(f.pars.AdcRate, 24000.0 / 7273);
-    const DWORD block = 66;                          // 20 ms
-    const int blocks = 100;
+    // Blocks of 100 ms: the reader has 200 ms to issue the next read before the module
+    // finds none pending, so only a machine that keeps it from the processor that long
+    // spoils the attempt.
+    const DWORD block = 330;
+    const int blocks = 30;
     Clock::time_point started;
     auto arrivals = streamBlocks(f.module, block, blocks, nullptr, &started);
     ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(blocks));
@@ -115,8 +118,8 @@ TEST(SimStreamThreadsTest, ActualRateHoldsOverTwoSeconds) {
         if (delay(k) < delay(best)) best = k;
       return best;
     };
-    const int early = leastDelayed(0, 10);
-    const int late = leastDelayed(blocks - 10, blocks);
+    const int early = leastDelayed(0, 5);
+    const int late = leastDelayed(blocks - 5, blocks);
     const double seconds = std::chrono::duration<double>(arrivals[late] - arrivals[early]).count();
     const double measured = (late - early) * block / seconds;
     EXPECT_NEAR(measured / rateHz, 1.0, 0.005) << measured << " samples/s";
@@ -137,10 +140,11 @@ TEST(SimStreamThreadsTest, TwoPendingReadsLoseNoSample) {
     StreamFixture f(config, 2, 10.0);
     std::vector<std::int16_t> samples;
     Clock::time_point started;
-    streamBlocks(f.module, 256, 40, &samples, &started);  // about a second
-    ASSERT_EQ(samples.size(), 256u * 40u);
+    // Blocks of 64 ms, a second in all: the reader has 128 ms to issue each next read.
+    streamBlocks(f.module, 1280, 16, &samples, &started);
+    ASSERT_EQ(samples.size(), 1280u * 16u);
     const auto counters = f.sim->counters();
-    EXPECT_EQ(counters.completedBlocks, 40u);
+    EXPECT_EQ(counters.completedBlocks, 16u);
     if (counters.lostSamples > 0) {
       attempts.spoil("the reader fell behind and " + std::to_string(counters.lostSamples) + " samples were lost in " +
                      std::to_string(counters.overruns) + " overruns");
