@@ -1,15 +1,19 @@
 #pragma once
-// Pictures of the six charts checked by what they show: pixels of the line colour (the
-// charts draw their lines in QColor(255, 0, 0), smoothed at the edges) inside each chart's
-// area, so that a picture of empty charts, or of charts drawn in the wrong place, fails.
+// Pictures of the six charts checked by what they show: pixels of the line colour inside
+// each chart's area, so that a picture of empty charts, or of charts drawn in the wrong
+// place, fails.
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 #include <array>
 
 namespace kelmo::test {
 
-inline bool isLineColour(QRgb pixel) { return qRed(pixel) >= 200 && qGreen(pixel) <= 90 && qBlue(pixel) <= 90; }
+// The lines are QColor(255, 0, 0), smoothed into the white around them: pure red down to a
+// pale pink. Nothing else in the charts is reddish (grid and axes grey, texts black, the
+// cursor blue).
+inline bool isLineColour(QRgb pixel) { return qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) >= 50; }
 
 inline int linePixels(const QImage& picture, const QRect& area) {
   const QRect inside = area & picture.rect();

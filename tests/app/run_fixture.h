@@ -188,6 +188,14 @@ class RunFixture : public ::testing::Test {
     return static_cast<std::size_t>(std::find(console.begin(), console.end(), line) - console.begin());
   }
   bool consoleHas(const std::string& line) const { return indexOf(line) < console.size(); }
+  // For failure messages: the run's state, boxes and console lines so far.
+  std::string runReport() const {
+    std::string text = "state " + std::to_string(getTestState()) + ", " + std::to_string(boxes.size()) +
+                       " boxes, " + std::to_string(enters) + " enters, " + std::to_string(escapes) +
+                       " escapes; console:";
+    for (const std::string& line : console) text += "\n  " + line;
+    return text;
+  }
 
   std::vector<std::string> console;
   std::vector<MessageBoxRequest> boxes;

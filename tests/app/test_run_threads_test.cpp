@@ -168,7 +168,7 @@ TEST_F(RunTest, EscDuringThePauseGivesOneMoreLine) {
     std::this_thread::sleep_for(period);
   });
   start();
-  ASSERT_TRUE(runUntilIdle());
+  ASSERT_TRUE(runUntilIdle()) << pauses << " pauses; " << runReport();
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(enters, 4);
   EXPECT_EQ(crlfLines(fileBytes(dataPath())).size(), 5u);

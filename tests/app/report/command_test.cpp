@@ -149,7 +149,8 @@ QImage pictureOf(const fs::path& file) {
 #ifdef KELMO_TEST_SVG
   QSvgRenderer svg(QString::fromStdString(file.string()));
   if (!svg.isValid()) return {};
-  QImage picture(svg.defaultSize(), QImage::Format_RGB32);
+  // Drawn at the plot's size in pixels, which the picture's view box spans.
+  QImage picture(svg.viewBox().size(), QImage::Format_RGB32);
   picture.fill(Qt::white);
   QPainter painter(&picture);
   svg.render(&painter);
@@ -181,13 +182,13 @@ TEST_F(ReportCommand, PlotsInEachFormatWithoutADisplay) {
     EXPECT_EQ(plotted.exitCode, 0) << c.file << plotted.err;
     EXPECT_EQ(fileText(folder.path() / c.file).substr(0, c.start.size()), c.start) << c.file;
     if (!c.drawnHere) continue;
-    // The second run of clean.dat: every quantity has at least two finite values, so each
-    // of the six charts shows a line.
+    // The second run of clean.dat: every quantity has two neighbouring finite values at
+    // least, so each of the six charts shows a line (a short one where values are missing).
     const QImage picture = pictureOf(folder.path() / c.file);
     ASSERT_EQ(picture.size(), QSize(1600, 1000)) << c.file;
     const auto cells = test::chartCells(picture.size(), 30);
     for (std::size_t k = 0; k < cells.size(); ++k) {
-      EXPECT_GE(test::linePixels(picture, cells[k]), 200) << c.file << ": chart " << k << " shows no line";
+      EXPECT_GE(test::linePixels(picture, cells[k]), 40) << c.file << ": chart " << k << " shows no line";
     }
     EXPECT_EQ(test::linePixels(picture, QRect(0, 0, picture.width(), 30)), 0) << c.file << ": line colour in the title";
   }

@@ -89,6 +89,9 @@ TEST_F(ReviewWindowTest, ZoomingOneChartMovesEveryTimeAxis) {
 TEST_F(ReviewWindowTest, SavesPicturesAndSaysWhenAFileDoesNotRead) {
   ReviewWindow window(file.string());
   window.resize(900, 600);
+  // Shown, as the operator has it: the charts are laid out at the window's size.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(window.savePicture(QString::fromStdString((folder / "run.png").string())));
   EXPECT_TRUE(window.savePicture(QString::fromStdString((folder / "run.pdf").string())));
   // The picture shows the window's charts where they stand: the line of each chart inside
