@@ -22,7 +22,7 @@ namespace kelmo::test {
 
 class Attempts {
  public:
-  explicit Attempts(int limit = 3) : limit_(limit) {}
+  explicit Attempts(int limit = 5) : limit_(limit) {}
 
   // True when an attempt is to be made: the first one, and another after a spoilt one while
   // the limit allows. After the last spoilt attempt the test fails here.

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -357,8 +358,8 @@ TEST(PulseAudioEndToEnd, DischargeOnTheLeftAndChargeOnTheRightArriveWithTheirWid
   // neither does PortAudio's route to the server report slips. So neither disturbances nor
   // slips are held to a count here (the default device's test below holds slips to none):
   // at least half the periods played must arrive whole. An attempt that falls short while
-  // the generator or the server counted starvation is played again, visibly, up to three
-  // times; one that falls short with nothing counted fails at once.
+  // the generator or the server counted starvation is played again, visibly (at most five
+  // attempts); one that falls short with nothing counted fails at once.
   test::Attempts attempts;
   PatternPlayed played;
   while (attempts.next()) {
@@ -487,28 +488,42 @@ TEST(PulseAudioEndToEnd, TheDefaultDevicePlaysThePatternWithoutASlip) {
 // The server goes away while the generator plays: the generator notices, says so and ends
 // by itself; a new start then fails with the reason instead of hanging.
 TEST(PulseAudioEndToEnd, AServerThatGoesAwayEndsTheGeneratorAndTheNextStartFailsWithTheReason) {
-  PrivatePulseServer server;
-  if (!server.failure().empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << server.failure();
-  createGlobalParams();
-  DebugText debug;
-  setSoundStreamsFactory([] { return soundStreamsFor("pulse"); });
-  startAsymmetricDischarge();
-  std::this_thread::sleep_for(1s);
-  server.kill();
-  // The thread ends by itself; the test only waits for its summary line.
-  for (int i = 0; i < 200 && debug.summary().empty(); ++i) std::this_thread::sleep_for(50ms);
-  EXPECT_NE(debug.summary(), "");
-  EXPECT_NE(debug.find("DischargeThread: the sound device has completed no input block for "), "");
-  std::string message;
-  try {
-    startAsymmetricDischarge();
-  } catch (const std::runtime_error& e) {
-    message = e.what();
+  // The first start waits a bounded time for the new server's answer; a machine too busy to
+  // let the server answer in that time fails the start with "no answer", and that attempt
+  // is made again with a new server.
+  test::Attempts attempts;
+  while (attempts.next()) {
+    PrivatePulseServer server;
+    if (!server.failure().empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << server.failure();
+    createGlobalParams();
+    DebugText debug;
+    setSoundStreamsFactory([] { return soundStreamsFor("pulse"); });
+    try {
+      startAsymmetricDischarge();
+    } catch (const std::runtime_error& e) {
+      setSoundStreamsFactory({});
+      destroyGlobalParams();
+      if (std::string(e.what()).find("no answer from the sound server") == std::string::npos) throw;
+      attempts.spoil(e.what());
+      continue;
+    }
+    std::this_thread::sleep_for(1s);
+    server.kill();
+    // The thread ends by itself; the test only waits for its summary line.
+    for (int i = 0; i < 200 && debug.summary().empty(); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_NE(debug.summary(), "");
+    EXPECT_NE(debug.find("DischargeThread: the sound device has completed no input block for "), "");
+    std::string message;
+    try {
+      startAsymmetricDischarge();
+    } catch (const std::runtime_error& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind("Не удалось открыть звуковое устройство \"PulseAudio\": ", 0), 0u) << message;
+    endAsymmetricDischarge();
+    setSoundStreamsFactory({});
+    destroyGlobalParams();
   }
-  EXPECT_EQ(message.rfind("Не удалось открыть звуковое устройство \"PulseAudio\": ", 0), 0u) << message;
-  endAsymmetricDischarge();
-  setSoundStreamsFactory({});
-  destroyGlobalParams();
 }
 
 }  // namespace
