@@ -19,6 +19,8 @@ function(kelmo_test name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # The helpers every folder's tests share (attempts a busy machine can spoil).
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   kelmo_warnings(${name})
   # One label each: a list here would be split into property names by the discovery script.
   set(label unit)

@@ -70,11 +70,13 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 step "Windows tests, x86_64"
 ctest --test-dir "$root/build-win64" --output-on-failure --timeout 300
+bash "$here/scripts/test-notes.sh" "$root/build-win64"
 step "Windows tests, i686"
 # Some kernels run no 32-bit programs at all (the 32-bit loader fails with "Exec format
 # error"); there the i686 build is still made, only its tests under Wine cannot run.
 if runs_32bit_programs; then
   ctest --test-dir "$root/build-win32" --output-on-failure --timeout 300
+  bash "$here/scripts/test-notes.sh" "$root/build-win32"
 else
   echo "SKIPPED: the i686 Windows tests under Wine, since this machine's kernel cannot run 32-bit programs ($why_no_32bit)"
 fi

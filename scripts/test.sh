@@ -13,6 +13,10 @@ export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
+# What passing and skipped tests said that CTest does not show: skips with their reasons,
+# attempts spoilt by the machine's load and tried again.
+notes() { bash "$here/scripts/test-notes.sh" "$1"; }
+
 # A whole run from empty build trees writes about 9 GB; a disk that fills midway fails a late
 # step with a message far from its cause, so a short disk is named first.
 free_gb=$(df -Pk "$here" | awk 'NR == 2 { printf "%d", $4 / 1048576 }')
@@ -24,16 +28,20 @@ step "build (warnings as errors)"
 bash "$here/scripts/build.sh" "$here/build" -DKELMO_WERROR=ON
 step "tests"
 ctest --test-dir "$here/build" -j "$jobs" --output-on-failure --timeout 300
+notes "$here/build"
 
 step "build with AddressSanitizer + UndefinedBehaviorSanitizer"
 bash "$here/scripts/build.sh" "$here/build-asan" -DKELMO_WERROR=ON "-DKELMO_SANITIZE=address;undefined" -DKELMO_BUILD_BENCH=OFF
 step "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 ctest --test-dir "$here/build-asan" -j "$jobs" --output-on-failure --timeout 600
+notes "$here/build-asan"
 
 step "build with ThreadSanitizer (no window)"
 bash "$here/scripts/build.sh" "$here/build-tsan" -DKELMO_WERROR=ON -DKELMO_SANITIZE=thread -DKELMO_WITH_QT=OFF -DKELMO_BUILD_BENCH=OFF
 step "threaded tests under ThreadSanitizer"
-ctest --test-dir "$here/build-tsan" -j "$jobs" -L threads --output-on-failure --timeout 600 --no-tests=ignore
+# A label that matches no test would pass having checked nothing.
+ctest --test-dir "$here/build-tsan" -j "$jobs" -L threads --output-on-failure --timeout 600 --no-tests=error
+notes "$here/build-tsan"
 
 step "Windows cross-builds and their tests under Wine"
 bash "$here/scripts/test-windows.sh"

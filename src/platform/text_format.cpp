@@ -324,6 +324,8 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt) {
 
 std::string shortDatePattern() { return regional().shortDatePattern; }
 void setShortDatePattern(std::string pattern) { regional().shortDatePattern = std::move(pattern); }
+std::string longTimePattern() { return regional().longTimePattern; }
+void setLongTimePattern(std::string pattern) { regional().longTimePattern = std::move(pattern); }
 
 std::string shortDateText(TDateTime dt) { return formatDateTime(regional().shortDatePattern, dt); }
 std::string longTimeText(TDateTime dt) { return formatDateTime(regional().longTimePattern, dt); }

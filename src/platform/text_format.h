@@ -44,6 +44,9 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt);
 // The regional date pattern ("dd/mm/yyyy": '/' stands for the date separator).
 std::string shortDatePattern();
 void setShortDatePattern(std::string pattern);
+// The regional time pattern ("hh:nn:ss": ':' stands for the time separator).
+std::string longTimePattern();
+void setLongTimePattern(std::string pattern);
 std::string shortDateText(TDateTime dt);   // e.g. 10.12.2026
 std::string longTimeText(TDateTime dt);    // e.g. 05:41:07
 

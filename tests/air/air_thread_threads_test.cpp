@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "acquisition/module_globals.h"
 #include "acquisition/run_state.h"
+#include "attempts.h"
 #include "config/kelmo_params.h"
 #include "sim/sim_library.h"
 
@@ -63,22 +65,45 @@ class AirThreadTest : public ::testing::Test {
 };
 
 TEST_F(AirThreadTest, StopDuringThePauseStillGivesThatCyclesFullPulse) {
-  useSim();
-  kelmo_params().airDelay = 300;
-  kelmo_params().airLength = 50;
-  start();
-  ASSERT_TRUE(waitUntil([&] { return module().ttlOutputs() == 0xFFFF; }));
-  ASSERT_TRUE(waitUntil([&] { return module().ttlOutputs() == 0; }));
-  // The thread is now well inside its 300 ms pause.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const std::uint64_t before = pulsesDriven();
-  StopRequested = true;
-  ASSERT_TRUE(ended());
-  EXPECT_EQ(pulsesDriven(), before + 2);  // high and low once more
-  EXPECT_EQ(module().ttlOutputs(), 0);
-  EXPECT_FALSE(module().ttlOutputsEnabled());
-  EXPECT_EQ(ThreadErrorCode, 0);
-  EXPECT_TRUE(StopRequested);
+  // The stop is meant for the pause before the next pulse: after the thread has driven the
+  // outputs low and looked for a stop, before its 300 ms pause ends. Neither moment shows
+  // from outside, so the stop comes 100 ms after the low outputs were seen. A machine that
+  // keeps this thread from the processor past the pause's end, or the air thread past its
+  // look for a stop, puts the stop in another part of the cycle: that attempt is made again.
+  test::Attempts attempts;
+  while (attempts.next()) {
+    if (attempts.attempt() > 1) {
+      TearDown();
+      SetUp();
+    }
+    useSim();
+    kelmo_params().airDelay = 300;
+    kelmo_params().airLength = 50;
+    start();
+    ASSERT_TRUE(waitUntil([&] { return module().ttlOutputs() == 0xFFFF; }));
+    ASSERT_TRUE(waitUntil([&] { return module().ttlOutputs() == 0; }));
+    const auto seenLow = std::chrono::steady_clock::now();
+    const std::uint64_t atLow = pulsesDriven();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::uint64_t before = pulsesDriven();
+    StopRequested = true;
+    const auto stopAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seenLow);
+    ASSERT_TRUE(ended());
+    if (before != atLow || stopAfter >= std::chrono::milliseconds(300)) {
+      attempts.spoil("the stop came " + std::to_string(stopAfter.count()) + " ms after the low outputs were seen, past the pause");
+      continue;
+    }
+    if (pulsesDriven() == before) {
+      attempts.spoil("no pulse after the stop: the thread had not looked for a stop 100 ms after driving the outputs low, "
+                     "or it leaves without the pulse");
+      continue;
+    }
+    EXPECT_EQ(pulsesDriven(), before + 2);  // high and low once more
+    EXPECT_EQ(module().ttlOutputs(), 0);
+    EXPECT_FALSE(module().ttlOutputsEnabled());
+    EXPECT_EQ(ThreadErrorCode, 0);
+    EXPECT_TRUE(StopRequested);
+  }
 }
 
 TEST_F(AirThreadTest, NegativeTimesCountAsZeroAndTheThreadStillEnds) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "discharge/asymm_audio_control.h"
 #include "discharge/sound_choice.h"
 #include "discharge/virtual_sound.h"
+#include "measure/measure_thread.h"
 #include "measure/measurement.h"
 #include "platform/cp1251.h"
 #include "sim/sim_library.h"
@@ -55,6 +57,7 @@ class HeadlessTest : public ::testing::Test {
     setSettingsScriptRunner({});  // none installed: the defaults stand
   }
   void TearDown() override {
+    setMeasurePause({});
     setSettingsScriptRunner({});
     setScriptWindowFactory({});
     setModuleLibrary(nullptr);
@@ -64,6 +67,16 @@ class HeadlessTest : public ::testing::Test {
   }
 
   static void useSim(sim::SimConfig config = {}) { setModuleLibrary(std::make_shared<sim::SimLibrary>(config)); }
+
+  // Counts the measurement thread's pauses, each after a line it appended; the pause itself
+  // waits for the next period's volts as it does uncounted.
+  void countPauses() {
+    setMeasurePause([this](std::chrono::milliseconds period) {
+      ++pauses;
+      FreshVolts.waitFor(period + std::chrono::seconds(5));
+    });
+  }
+  std::atomic<int> pauses{0};
 
   // Runs headless, keeping what it wrote to standard output and standard error.
   int run(std::optional<double> seconds) {
@@ -85,7 +98,10 @@ class HeadlessTest : public ::testing::Test {
 
 TEST_F(HeadlessTest, RunsForTheDurationAndStopsNormally) {
   useSim();
+  countPauses();
+  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(run(1.0), kHeadlessNormalStop) << err;
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
   EXPECT_EQ(out.rfind(" DLL Version --> OK\n", 0), 0u) << out;
   // The hint's own line breaks become lines of their own.
   EXPECT_NE(out.find("\n\n You can press ESC key to terminate the program...\n\n"), std::string::npos) << out;
@@ -96,7 +112,9 @@ TEST_F(HeadlessTest, RunsForTheDurationAndStopsNormally) {
   EXPECT_EQ(out.find('\r'), std::string::npos);
   const std::string data = fileText("test.dat");
   EXPECT_EQ(data.rfind(utf8ToCp1251("Начинаю сбор данных: "), 0), 0u);
-  EXPECT_GE(countOf(data, "\r\n"), 4u);  // about five periods of 200 ms
+  // The header, and a line for every period: one before each pause and the last one, after
+  // which the thread saw the stop.
+  EXPECT_EQ(countOf(data, "\r\n"), static_cast<std::size_t>(pauses) + 2);
   EXPECT_EQ(getTestState(), TestIdle);
 }
 
@@ -104,20 +122,23 @@ class HeadlessSignalTest : public HeadlessTest, public ::testing::WithParamInter
 
 TEST_P(HeadlessSignalTest, SignalStopsTheRunAndKeepsEveryLine) {
   useSim();
-  std::thread sender([] {
-    // The handlers are in place once the run is.
-    while (getTestState() != TestRunning) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  countPauses();
+  std::thread sender([this] {
+    // The handlers are in place once the run is; four lines are taken before the signal
+    // (the handlers' bound, not a clock, limits the wait).
+    for (int i = 0; i < 6000 && (getTestState() != TestRunning || pauses < 4); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::kill(::getpid(), GetParam());
   });
   const int code = run(std::nullopt);
   sender.join();
   EXPECT_EQ(code, kHeadlessNormalStop) << err;
   EXPECT_NE(out.find(" ADC Thread: The program was terminated! :-)\n"), std::string::npos) << out;
-  // Within the first second nothing reaches the file before the last write-out; it has all.
+  // Four lines are too few for a write-out before the last one: that one has them all.
   const std::string data = fileText("test.dat");
   EXPECT_EQ(data.rfind(utf8ToCp1251("Начинаю сбор данных: "), 0), 0u);
-  EXPECT_GE(countOf(data, "\r\n"), 4u);
+  EXPECT_GE(pauses, 4);
+  EXPECT_EQ(countOf(data, "\r\n"), static_cast<std::size_t>(pauses) + 2);
   EXPECT_EQ(data.substr(data.size() - 2), "\r\n");
 }
 

@@ -69,6 +69,8 @@ class Program {
     ::waitpid(pid_, nullptr, 0);
     killed_ = true;
   }
+  // Stops a headless run as Esc would (its handlers are in place once the run is).
+  void stop() { ::kill(pid_, SIGTERM); }
   std::string out() const { return test::readBytes(out_); }
   std::string err() const { return test::readBytes(err_); }
   // Waits (bounded) until standard output holds the text.
@@ -90,6 +92,22 @@ class Program {
 };
 
 const std::string kEmptySettings = "begin\r\nend.\r\n";
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Waits (bounded) until the file holds at least `count` whole lines: a run that has
+// written them out, however slowly the machine let it get there.
+bool waitForLines(const std::string& file, std::size_t count) {
+  for (int i = 0; i < 1200; ++i) {
+    if (countOf(test::readBytes(file), "\r\n") >= count) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
 
 std::vector<std::string> lines(const std::string& text, const std::string& end) {
   std::vector<std::string> result;
@@ -166,12 +184,14 @@ TEST(Program, ABadModuleLibraryChoiceEndsTheStartUpWithCode2) {
 TEST(Program, EveryLineOfADefaultRunCarriesFreshValues) {
   test::TempDir dir;
   test::writeBytes(dir.file("kelmo.ini"), kEmptySettings);
-  Program program(dir, {"--headless", "--duration", "5"});
+  Program program(dir, {"--headless"});
+  // The header and a dozen periods written out, then the stop.
+  ASSERT_TRUE(waitForLines(dir.file("test.dat"), 13)) << program.out() << program.err();
+  program.stop();
   ASSERT_EQ(program.wait(), 0) << program.err();
   EXPECT_NE(program.out().find("DataStep=192\n"), std::string::npos) << program.out();
   const std::vector<std::string> all = lines(test::readBytes(dir.file("test.dat")), "\r\n");
-  // 25 periods; a busy machine may delay some of them past the end of the run.
-  ASSERT_GE(all.size(), 12u);
+  ASSERT_GE(all.size(), 13u);
   ASSERT_TRUE(isHeader(all[0]));
   for (std::size_t i = 2; i < all.size(); ++i)
     EXPECT_NE(valueTextOf(all[i]), valueTextOf(all[i - 1])) << "line " << i << ": " << all[i];
@@ -184,7 +204,9 @@ TEST(Program, TheFirstLineOfARunIsAlreadySettled) {
   std::string signals = "KELMO_SIM=";
   const char* levels[] = {"2.0", "1.0", "3.0", "0.6", "1.2", "1.5"};
   for (int c = 0; c < 6; ++c) signals += "signal=" + std::to_string(c) + ":" + levels[c] + ":0:0:0.01:0;";
-  Program program(dir, {"--headless", "--duration", "3"}, {signals});
+  Program program(dir, {"--headless"}, {signals});
+  ASSERT_TRUE(waitForLines(dir.file("test.dat"), 6)) << program.out() << program.err();
+  program.stop();
   ASSERT_EQ(program.wait(), 0) << program.err();
   const std::vector<std::string> all = lines(test::readBytes(dir.file("test.dat")), "\r\n");
   ASSERT_GE(all.size(), 6u);
@@ -202,7 +224,8 @@ TEST(Program, TheFirstLineOfARunIsAlreadySettled) {
 TEST(Program, ASecondProgramInTheFolderIsRefusedAndTheFirstFileIsWhole) {
   test::TempDir dir;
   test::writeBytes(dir.file("kelmo.ini"), kEmptySettings);
-  Program first(dir, {"--headless", "--duration", "3"});
+  // The first runs until the other two have been refused, however long they take.
+  Program first(dir, {"--headless"});
   ASSERT_TRUE(first.waitForOutput("DataStep=")) << first.out() << first.err();
 
   // The one simulated module is busy.
@@ -223,6 +246,8 @@ TEST(Program, ASecondProgramInTheFolderIsRefusedAndTheFirstFileIsWhole) {
             std::string::npos)
       << secondModule.err();
 
+  ASSERT_TRUE(waitForLines(dir.file("test.dat"), 6)) << first.out() << first.err();
+  first.stop();
   ASSERT_EQ(first.wait(), 0) << first.err();
   const std::vector<std::string> all = lines(test::readBytes(dir.file("test.dat")), "\r\n");
   ASSERT_GE(all.size(), 6u);

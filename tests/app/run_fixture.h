@@ -130,6 +130,17 @@ class RunFixture : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // Everything back to the start of the test, for another attempt of a run that the
+  // machine's load spoilt (tests/attempts.h).
+  void startAfresh() {
+    TearDown();
+    console.clear();
+    boxes.clear();
+    enters = 0;
+    escapes = 0;
+    SetUp();
+  }
+
   static sim::SimConfig steadyConfig() {
     sim::SimConfig config;
     config.signals = {};
@@ -177,6 +188,14 @@ class RunFixture : public ::testing::Test {
     return static_cast<std::size_t>(std::find(console.begin(), console.end(), line) - console.begin());
   }
   bool consoleHas(const std::string& line) const { return indexOf(line) < console.size(); }
+  // For failure messages: the run's state, boxes and console lines so far.
+  std::string runReport() const {
+    std::string text = "state " + std::to_string(getTestState()) + ", " + std::to_string(boxes.size()) +
+                       " boxes, " + std::to_string(enters) + " enters, " + std::to_string(escapes) +
+                       " escapes; console:";
+    for (const std::string& line : console) text += "\n  " + line;
+    return text;
+  }
 
   std::vector<std::string> console;
   std::vector<MessageBoxRequest> boxes;

@@ -9,6 +9,7 @@
 #include "acquisition/dll_version.h"
 #include "acquisition/init_module.h"
 #include "acquisition/read_thread.h"
+#include "attempts.h"
 #include "measure/data_recorder.h"
 #include "run_fixture.h"
 
@@ -41,12 +42,25 @@ std::string valueFieldsOf(const std::string& line) {
 using RunTest = RunFixture;
 
 TEST_F(RunTest, NormalRunConsoleLinesAndDataFile) {
-  useSim(steadyConfig());
-  start();
-  ASSERT_EQ(getTestState(), TestRunning);
-  ASSERT_TRUE(pumpUntil([&] { return enters >= 8; }));
-  escape();
-  ASSERT_TRUE(runUntilIdle());
+  // The blocks leave the read thread 80 ms to spare, and the module loses no sample; a
+  // machine too busy to give it those 80 ms makes it lose some, as a real module would.
+  // Such a run is made again, visibly.
+  test::Attempts attempts;
+  while (attempts.next()) {
+    if (attempts.attempt() > 1) startAfresh();
+    useSim(steadyConfig());
+    start();
+    ASSERT_EQ(getTestState(), TestRunning);
+    ASSERT_TRUE(pumpUntil([&] { return enters >= 8; }));
+    escape();
+    ASSERT_TRUE(runUntilIdle());
+    const sim::SimModule::Counters counters = library->lastModule()->counters();
+    if (counters.lostSamples > 0) {
+      attempts.spoil(std::to_string(counters.lostSamples) + " samples lost in " + std::to_string(counters.overruns) +
+                     " overruns");
+    }
+  }
+  if (HasFailure()) return;
   EXPECT_EQ(escapes, 1);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(programEnds, 0);
@@ -127,6 +141,7 @@ TEST_F(RunTest, NormalRunConsoleLinesAndDataFile) {
   EXPECT_FALSE(library->lastModule()->ttlOutputsEnabled());
   EXPECT_TRUE(library->lastModule()->released());
   EXPECT_EQ(library->lastModule()->counters().overruns, 0u);
+  EXPECT_FALSE(consoleHas("Simulated module: "));
 }
 
 TEST_F(RunTest, ExistingDataFileIsAppendedTo) {
@@ -153,11 +168,14 @@ TEST_F(RunTest, EscDuringThePauseGivesOneMoreLine) {
     std::this_thread::sleep_for(period);
   });
   start();
-  ASSERT_TRUE(runUntilIdle());
+  ASSERT_TRUE(runUntilIdle()) << pauses << " pauses; " << runReport();
   EXPECT_EQ(pauses, 3);
   EXPECT_EQ(enters, 4);
   EXPECT_EQ(crlfLines(fileBytes(dataPath())).size(), 5u);
-  EXPECT_EQ(console.back() == kTerminated || console[console.size() - 2] == kTerminated, true);
+  // The outcome line follows the release (a line on lost samples may follow it).
+  const std::size_t release = indexOf(" ReleaseLInstance() --> OK");
+  ASSERT_LT(release + 1, console.size());
+  EXPECT_EQ(console[release + 1], kTerminated);
 }
 
 TEST_F(RunTest, StartWhileARunIsActiveAndJoinBeforeTheEnd) {
@@ -190,7 +208,10 @@ TEST_F(RunTest, SecondRunStartsFromIdleAndTakesTheVoltsOn) {
   ASSERT_TRUE(pumpUntil([&] { return enters >= 8; }));
   escape();
   ASSERT_TRUE(runUntilIdle());
-  EXPECT_EQ(console.back() == kTerminated || console[console.size() - 2] == kTerminated, true);
+  // The outcome line follows the release (a line on lost samples may follow it).
+  const std::size_t release = indexOf(" ReleaseLInstance() --> OK");
+  ASSERT_LT(release + 1, console.size());
+  EXPECT_EQ(console[release + 1], kTerminated);
   for (std::size_t c = 0; c < kLevels.size(); ++c) EXPECT_NEAR(ChannelVolts[c], first[c], 0.001);
   // Both runs in the one file, each with its header.
   int headers = 0;
@@ -225,6 +246,7 @@ struct WorkerFailure {
   std::function<void(sim::SimConfig&)> inject;
   bool endsByItself;         // false: the run goes on until Esc
   std::uint16_t code;
+  const char* outcomeLine;   // the line the join writes for the code
   const char* postedLine;    // a line the read thread posts for it, or null
 };
 
@@ -234,20 +256,28 @@ void failFrom(sim::SimConfig& config, Operation op, std::uint64_t call) {
 
 const WorkerFailure kWorkerFailures[] = {
     {"StopAdcBeforeTheStart", [](sim::SimConfig& c) { failFrom(c, Operation::STOP_ADC, 1); }, true, 1,
-     "ошибка STOP_ADC"},
-    {"FirstReadData", [](sim::SimConfig& c) { failFrom(c, Operation::ReadData, 1); }, true, 2, "ошибка ReadData"},
-    {"LaterReadData", [](sim::SimConfig& c) { failFrom(c, Operation::ReadData, 4); }, true, 2, nullptr},
-    {"BlockLate", [](sim::SimConfig& c) { c.lateFromBlock = 3; }, true, 3, nullptr},
-    {"StartAdc", [](sim::SimConfig& c) { failFrom(c, Operation::START_ADC, 1); }, true, 6, nullptr},
-    {"StopAdcAtTheEnd", [](sim::SimConfig& c) { failFrom(c, Operation::STOP_ADC, 2); }, false, 1, nullptr},
-    {"CancelIo", [](sim::SimConfig& c) { failFrom(c, Operation::CancelIo, 1); }, false, 7, nullptr},
-    {"TtlIn", [](sim::SimConfig& c) { failFrom(c, Operation::TTL_IN, 3); }, true, 8, nullptr},
-    {"TtlOut", [](sim::SimConfig& c) { failFrom(c, Operation::TTL_OUT, 3); }, true, 9, nullptr},
+     " ADC Thread: STOP_ADC() --> Bad! :(((", "ошибка STOP_ADC"},
+    {"FirstReadData", [](sim::SimConfig& c) { failFrom(c, Operation::ReadData, 1); }, true, 2,
+     " ADC Thread: ReadData() --> Bad :(((", "ошибка ReadData"},
+    {"LaterReadData", [](sim::SimConfig& c) { failFrom(c, Operation::ReadData, 4); }, true, 2,
+     " ADC Thread: ReadData() --> Bad :(((", nullptr},
+    {"BlockLate", [](sim::SimConfig& c) { c.lateFromBlock = 3; }, true, 3, " ADC Thread: Waiting data Error! :(((",
+     nullptr},
+    {"StartAdc", [](sim::SimConfig& c) { failFrom(c, Operation::START_ADC, 1); }, true, 6,
+     " ADC Thread: START_ADC() --> Bad :(((", nullptr},
+    {"StopAdcAtTheEnd", [](sim::SimConfig& c) { failFrom(c, Operation::STOP_ADC, 2); }, false, 1,
+     " ADC Thread: STOP_ADC() --> Bad! :(((", nullptr},
+    {"CancelIo", [](sim::SimConfig& c) { failFrom(c, Operation::CancelIo, 1); }, false, 7,
+     " ADC Thread: Can't cancel ending input and output (I/O) operations! :(((", nullptr},
+    {"TtlIn", [](sim::SimConfig& c) { failFrom(c, Operation::TTL_IN, 3); }, true, 8,
+     " ADC Thread: TTL_IN() --> Bad! :(((", nullptr},
+    {"TtlOut", [](sim::SimConfig& c) { failFrom(c, Operation::TTL_OUT, 3); }, true, 9,
+     " ADC Thread: TTL_OUT() --> Bad! :(((", nullptr},
     // No pulses; the read thread leaves at the code, and with it the run ends.
     {"EnableTtlOutAtTheStart", [](sim::SimConfig& c) { failFrom(c, Operation::ENABLE_TTL_OUT, 1); }, true, 10,
-     nullptr},
+     " ADC Thread: ENABLE_TTL_OUT() --> Bad! :(((", nullptr},
     {"EnableTtlOutAtTheEnd", [](sim::SimConfig& c) { failFrom(c, Operation::ENABLE_TTL_OUT, 2); }, false, 10,
-     nullptr},
+     " ADC Thread: ENABLE_TTL_OUT() --> Bad! :(((", nullptr},
 };
 
 class WorkerFailureTest : public RunFixture, public ::testing::WithParamInterface<WorkerFailure> {};
@@ -270,7 +300,7 @@ TEST_P(WorkerFailureTest, OutcomeLineNamesTheFailure) {
   EXPECT_EQ(ThreadErrorCode, failure.code);
   const std::size_t release = indexOf(" ReleaseLInstance() --> OK");
   ASSERT_LT(release + 1, console.size());
-  EXPECT_EQ(console[release + 1], threadErrorLine(failure.code));
+  EXPECT_EQ(console[release + 1], failure.outcomeLine);
   EXPECT_FALSE(consoleHas(kTerminated));
   if (failure.postedLine != nullptr) {
     EXPECT_TRUE(consoleHas(failure.postedLine));

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "attempts.h"
 #include "captured_stderr.h"
 #include "scratch_folder.h"
 #include "config/kelmo_params.h"
@@ -39,24 +40,33 @@ std::uint16_t le16(const std::vector<char>& b, std::size_t at) {
 }
 
 TEST(VirtualSound, PacedByItsClockItPlaysThePatternIntoAWavFile) {
+  // The generator queues its input blocks well ahead of the clock; a machine too busy to
+  // let it do so makes the clock find none (an input overrun), and that attempt is made
+  // again, visibly.
   ScratchFolder scratch;
   const fs::path wav = scratch / "played.wav";
-  createGlobalParams();
-  kelmo_params().chargeURel = -0.5;
-  const DischargePattern pattern = currentDischargePattern();
-  std::shared_ptr<SoundStreams> device = soundStreamsFor("virtual:wav=" + wav.string());
-  setSoundStreamsFactory([device] { return device; });
-  startAsymmetricDischarge();
-  // Ten blocks' time on the clock; how many exactly does not matter.
-  std::this_thread::sleep_for(1s);
-  stopAsymmetricDischarge();
-  ASSERT_TRUE(static_cast<QueuedSoundStreams&>(*device).waitClosed(10s));
-  setSoundStreamsFactory({});
-  destroyGlobalParams();
+  DischargePattern pattern;
+  SoundCounters counted;
+  test::Attempts attempts;
+  while (attempts.next()) {
+    createGlobalParams();
+    kelmo_params().chargeURel = -0.5;
+    pattern = currentDischargePattern();
+    std::shared_ptr<SoundStreams> device = soundStreamsFor("virtual:wav=" + wav.string());
+    setSoundStreamsFactory([device] { return device; });
+    startAsymmetricDischarge();
+    // A few blocks past the three silent ones, however long the clock takes to get there.
+    for (int i = 0; i < 3000 && device->counters().blocksRecorded < 6; ++i) std::this_thread::sleep_for(10ms);
+    stopAsymmetricDischarge();
+    ASSERT_TRUE(static_cast<QueuedSoundStreams&>(*device).waitClosed(10s));
+    setSoundStreamsFactory({});
+    destroyGlobalParams();
+    counted = device->counters();
+    if (counted.inputOverruns > 0) attempts.spoil(std::to_string(counted.inputOverruns) + " input overruns");
+  }
+  if (HasFailure()) return;
 
-  const SoundCounters counted = device->counters();
-  EXPECT_GE(counted.blocksRecorded, 4u);
-  EXPECT_EQ(counted.inputOverruns, 0u);
+  EXPECT_GE(counted.blocksRecorded, 6u);
   std::ifstream in(wav, std::ios::binary);
   const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GE(bytes.size(), 44u);

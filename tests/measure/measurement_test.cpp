@@ -49,8 +49,7 @@ TEST_F(MeasurementTest, ZeroVoltsTakeNoOffsetBelowPZero) {
 
   compute({0, 0, 0, 0.3, 0.1, 0});
   EXPECT_NEAR(MeasuredValues[kP], -1.966019, 1e-6);
-  EXPECT_NEAR(MeasuredValues[kA], 0.3 * 15 / 3.97, 1e-12);
-  EXPECT_NEAR(MeasuredValues[kA], 1.133501, 1e-6);
+  EXPECT_NEAR(MeasuredValues[kA], 1.133501, 1e-6);  // 0.3 V * 15 / 3.97, no offset
 }
 
 TEST_F(MeasurementTest, CalcASegments) {
@@ -63,9 +62,9 @@ TEST_F(MeasurementTest, CalcASegments) {
       {0.0, 1.0, 3.778338},        // degenerate first segment: nothing subtracted
       {-5.0, 1.0, 3.778338},       // below the table as well
       {0.000001, 1.0, 2.920655},   // the first real segment: about 0.227 V off
-      {30.0, 1.0, (1.0 - 0.263) * 15 / 3.97},  // a table point ends its segment
-      {25.5, 1.0, (1.0 - 0.2595) * 15 / 3.97}, // halfway between points 4 and 5
-      {60.0, 1.0, (1.0 - 0.290) * 15 / 3.97},
+      {30.0, 1.0, 2.784635},       // a table point ends its segment: 0.737 V * 15 / 3.97
+      {25.5, 1.0, 2.797859},       // halfway between 256 and 263 mV: 0.7405 V * 15 / 3.97
+      {60.0, 1.0, 2.682620},       // the last point: 0.710 V * 15 / 3.97
       {70.0, 1.0, 2.646897},       // beyond the table: the line through (5, 238) and (60, 290)
   };
   for (const Case& c : cases) EXPECT_NEAR(calcA(c.p, c.u), c.expected, 1e-6) << "p = " << c.p;
@@ -75,7 +74,7 @@ TEST_F(MeasurementTest, CalcPIsTheCalibrationLineWithoutLimits) {
   EXPECT_NEAR(calcP(3.8 / 20), 0.0, 1e-12);
   EXPECT_NEAR(calcP(45.0 / 20), 45.0, 1e-12);
   EXPECT_NEAR(calcP(5.0), 105.072816, 1e-6);
-  EXPECT_NEAR(calcP(-1.0), (-20 - 3.8) / 41.2 * 45, 1e-12);
+  EXPECT_NEAR(calcP(-1.0), -25.995146, 1e-6);  // -20 on the sensor's scale, 23.8 below its zero
 }
 
 TEST_F(MeasurementTest, ResistanceNearZeroCurrentAndClamps) {

@@ -12,6 +12,7 @@
 #include "platform/date_time.h"
 #include "platform/main_thread_queue.h"
 #include "platform/text_format.h"
+#include "regional_date_texts.h"
 
 namespace kelmo {
 namespace {
@@ -69,21 +70,22 @@ TEST_F(LogMsg, LinesOfEachThreadArriveInOrder) {
 }
 
 TEST_F(LogMsg, ARefusedLineGoesToTheErrorFileAndOnlyTheLastOneStays) {
+  const test::RussianDateTimeTexts dates;
   setClock([] { return encodeDateTime({2026, 12, 10, 5, 41, 7, 0}); });
   queue_.setRefusing(true);
   postLogMsg("first");
   postLogMsg("say \"hi\"");
-  const std::string expected = shortDateText(now()) + " " + longTimeText(now()) + " cannot log msg \"say \"hi\"\"";
-  EXPECT_EQ(readFile(errorFile_), expected);
+  EXPECT_EQ(readFile(errorFile_), "10.12.2026 05:41:07 cannot log msg \"say \"hi\"\"");
   queue_.processPendingMessages();
   EXPECT_TRUE(console_.empty());
 }
 
 TEST_F(LogMsg, AtMidnightSharpTheFallbackLineHasNoTime) {
+  const test::RussianDateTimeTexts dates;
   setClock([] { return encodeDateTime({2026, 12, 10, 0, 0, 0, 0}); });
   queue_.setRefusing(true);
   postLogMsg("x");
-  EXPECT_EQ(readFile(errorFile_), shortDateText(now()) + " cannot log msg \"x\"");
+  EXPECT_EQ(readFile(errorFile_), "10.12.2026 cannot log msg \"x\"");
 }
 
 TEST_F(LogMsg, LinesForAClosingWindowAreNeitherShownNorWrittenToTheErrorFile) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text_format.h"
+#include "regional_date_texts.h"
 #include "script/script_engine.h"
 
 namespace kelmo::script {
@@ -127,9 +128,11 @@ TEST(Limits, ACallThroughNilCarriesItsPosition) {
 }
 
 TEST(Limits, DateTimeToStrUsesThePlatformTexts) {
+  const test::RussianDateTimeTexts dates;
   Outcome r = run("begin writeLn(DateTimeToStr(45000.25)); writeLn(DateTimeToStr(45000)); end.", ExecutionLimits{});
   ASSERT_TRUE(r.ran) << r.error;
-  EXPECT_EQ(r.out, (std::vector<std::string>{shortDateText(45000.25) + " " + longTimeText(45000.25), shortDateText(45000)}));
+  // Day 45000 is 15 March 2023; a date-time without a time of day shows the date alone.
+  EXPECT_EQ(r.out, (std::vector<std::string>{"15.03.2023 06:00:00", "15.03.2023"}));
 }
 
 }  // namespace

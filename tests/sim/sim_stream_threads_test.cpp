@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "acquisition/cancel_pending_reads.h"
+#include "attempts.h"
 #include "read_request.h"
 #include "sim/adc_model.h"
 #include "sim/sim_library.h"
@@ -40,6 +42,16 @@ struct StreamFixture {
   SimModule* sim = nullptr;
   ADC_PARS_E154 pars{};
 };
+
+// Polls until the condition holds; false after the generous bound.
+bool waitUntil(const std::function<bool()>& done) {
+  const auto until = Clock::now() + kGenerous;
+  while (!done()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
 
 SimConfig quietConfig() {
   SimConfig config;
@@ -76,20 +88,21 @@ TEST(SimStreamThreadsTest, ActualRateHoldsOverTwoSeconds) {
   // A reader starved of the processor (a machine busy with other work) falls behind and the
   // module drops samples, as the real one does; such an attempt says nothing about the
   // module's rate and is tried again, visibly. Every attempt starved is a failure.
-  constexpr int kAttempts = 3;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+  test::Attempts attempts;
+  while (attempts.next()) {
     StreamFixture f(quietConfig(), 2, 3.3);
     const double rateHz = f.pars.AdcRate * 1000.0;  // what the module says it runs at
     ASSERT_DOUBLE_EQ(f.pars.AdcRate, 24000.0 / 7273);
-    const DWORD block = 66;                          // 20 ms
-    const int blocks = 100;
+    // Blocks of 100 ms: the reader has 200 ms to issue the next read before the module
+    // finds none pending, so only a machine that keeps it from the processor that long
+    // spoils the attempt.
+    const DWORD block = 330;
+    const int blocks = 30;
     Clock::time_point started;
     auto arrivals = streamBlocks(f.module, block, blocks, nullptr, &started);
     ASSERT_EQ(arrivals.size(), static_cast<std::size_t>(blocks));
     if (const auto lost = f.sim->counters().lostSamples; lost > 0) {
-      std::printf("attempt %d of %d: the reader fell behind and %llu samples were lost; trying again\n", attempt,
-                  kAttempts, static_cast<unsigned long long>(lost));
-      if (attempt == kAttempts) ADD_FAILURE() << "the reader fell behind in every attempt";
+      attempts.spoil("the reader fell behind and " + std::to_string(lost) + " samples were lost");
       continue;
     }
 
@@ -105,47 +118,56 @@ TEST(SimStreamThreadsTest, ActualRateHoldsOverTwoSeconds) {
         if (delay(k) < delay(best)) best = k;
       return best;
     };
-    const int early = leastDelayed(0, 10);
-    const int late = leastDelayed(blocks - 10, blocks);
+    const int early = leastDelayed(0, 5);
+    const int late = leastDelayed(blocks - 5, blocks);
     const double seconds = std::chrono::duration<double>(arrivals[late] - arrivals[early]).count();
     const double measured = (late - early) * block / seconds;
     EXPECT_NEAR(measured / rateHz, 1.0, 0.005) << measured << " samples/s";
     // Never early: a block cannot be full before its samples exist.
     for (int k = 0; k < blocks; ++k) EXPECT_GE(delay(k), 0.0) << k;
-    return;
   }
 }
 
 TEST(SimStreamThreadsTest, TwoPendingReadsLoseNoSample) {
+  // Two reads pending leave the module somewhere to put every sample, as long as the reader
+  // issues the next read in time; a reader starved of the processor cannot, and the module
+  // loses samples as the real one would. Such an attempt is made again, visibly.
   SimConfig config = quietConfig();
   config.signals[0] = Signal{0.5, 4.0, 211.0, 0.0, 0.0};  // a sample shifted would show
   config.signals[1] = Signal{-1.0, 0.0, 0.0, 0.0, 0.0};
-  StreamFixture f(config, 2, 10.0);
-  std::vector<std::int16_t> samples;
-  Clock::time_point started;
-  streamBlocks(f.module, 256, 40, &samples, &started);  // about a second
-  ASSERT_EQ(samples.size(), 256u * 40u);
-  const double kadrHz = f.pars.KadrRate * 1000.0;
-  const double oneCode = 5.0 / kCodesAtFullScale;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    double volts = 0;
-    ASSERT_TRUE(f.module->ProcessOnePoint(samples[i], &volts, f.pars.ControlTable[i % 2], kModuleTrue, kModuleTrue));
-    const double t = static_cast<double>(i / 2) / kadrHz;
-    const double expected = i % 2 == 0 ? 0.5 + 4.0 * std::sin(2 * std::numbers::pi * 211.0 * t) : -1.0;
-    ASSERT_NEAR(volts, expected, oneCode * 1.001) << "sample " << i;
+  test::Attempts attempts;
+  while (attempts.next()) {
+    StreamFixture f(config, 2, 10.0);
+    std::vector<std::int16_t> samples;
+    Clock::time_point started;
+    // Blocks of 64 ms, a second in all: the reader has 128 ms to issue each next read.
+    streamBlocks(f.module, 1280, 16, &samples, &started);
+    ASSERT_EQ(samples.size(), 1280u * 16u);
+    const auto counters = f.sim->counters();
+    EXPECT_EQ(counters.completedBlocks, 16u);
+    if (counters.lostSamples > 0) {
+      attempts.spoil("the reader fell behind and " + std::to_string(counters.lostSamples) + " samples were lost in " +
+                     std::to_string(counters.overruns) + " overruns");
+      continue;
+    }
+    EXPECT_EQ(counters.overruns, 0u);
+    const double kadrHz = f.pars.KadrRate * 1000.0;
+    const double oneCode = 5.0 / kCodesAtFullScale;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      double volts = 0;
+      ASSERT_TRUE(f.module->ProcessOnePoint(samples[i], &volts, f.pars.ControlTable[i % 2], kModuleTrue, kModuleTrue));
+      const double t = static_cast<double>(i / 2) / kadrHz;
+      const double expected = i % 2 == 0 ? 0.5 + 4.0 * std::sin(2 * std::numbers::pi * 211.0 * t) : -1.0;
+      ASSERT_NEAR(volts, expected, oneCode * 1.001) << "sample " << i;
+    }
   }
-  const auto counters = f.sim->counters();
-  EXPECT_EQ(counters.lostSamples, 0u);
-  EXPECT_EQ(counters.overruns, 0u);
-  EXPECT_EQ(counters.completedBlocks, 40u);
 }
 
 TEST(SimStreamThreadsTest, SamplesWithNoReadPendingAreLostAndCounted) {
   StreamFixture f(quietConfig(), 4, 20.0);
   ASSERT_TRUE(f.module->START_ADC());
-  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(waitUntil([&] { return f.sim->counters().lostSamples > 0; })) << "nothing lost with no read pending";
   auto counters = f.sim->counters();
-  EXPECT_GT(counters.lostSamples, 0u);
   EXPECT_EQ(counters.lostSamples % 4, 0u) << "whole frames are lost";
   EXPECT_EQ(counters.overruns, 1u);
 
@@ -156,8 +178,10 @@ TEST(SimStreamThreadsTest, SamplesWithNoReadPendingAreLostAndCounted) {
   EXPECT_EQ(counters.deliveredSamples, 400u);
   EXPECT_EQ(counters.lostSamples + counters.deliveredSamples, counters.producedSamples);
 
-  // Again nothing pending: a second overrun.
-  std::this_thread::sleep_for(20ms);
+  // Again nothing pending: a second overrun, and no third however long it lasts.
+  ASSERT_TRUE(waitUntil([&] { return f.sim->counters().overruns >= 2; })) << "no second overrun";
+  const auto lostBefore = f.sim->counters().lostSamples;
+  ASSERT_TRUE(waitUntil([&] { return f.sim->counters().lostSamples > lostBefore; }));
   counters = f.sim->counters();
   EXPECT_EQ(counters.overruns, 2u);
   EXPECT_EQ(counters.lostSamples + counters.deliveredSamples, counters.producedSamples);
@@ -169,7 +193,7 @@ TEST(SimStreamThreadsTest, StopAdcEndsProductionAndReadsWaitForever) {
   ReadRequest request(1000000);
   ASSERT_TRUE(f.module->ReadData(&request.request));
   ASSERT_TRUE(f.module->START_ADC());
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(waitUntil([&] { return f.sim->counters().producedSamples > 0; }));
   ASSERT_TRUE(f.module->STOP_ADC());
   EXPECT_FALSE(f.sim->running());
   const auto stopped = f.sim->counters().producedSamples;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text_format.h"
+#include "regional_date_texts.h"
 #include "support/node_list.h"
 
 namespace kelmo {
@@ -79,11 +80,13 @@ TEST_F(NodeText, NumbersFollowTheRegionalDecimalSeparator) {
 }
 
 TEST_F(NodeText, DateTimesPrintAsDigitsAndDisplayInTheRegionalFormat) {
+  const test::RussianDateTimeTexts dates;
   const auto node = makeDateTime(kLastSecondOfJanuary);
   EXPECT_EQ(node->asPrintForm(), "d20240131235959");
-  EXPECT_EQ(node->asDisplayText(),
-            shortDateText(kLastSecondOfJanuary) + " " + longTimeText(kLastSecondOfJanuary));
-  EXPECT_NE(node->asDisplayText().find("59"), std::string::npos) << node->asDisplayText();
+  EXPECT_EQ(node->asDisplayText(), "31.01.2024 23:59:59");
+  setDateSeparator('/');
+  setTimeSeparator('-');
+  EXPECT_EQ(node->asDisplayText(), "31/01/2024 23-59-59");
 }
 
 TEST_F(NodeText, ListsPrintEveryEntryWithItsKeyAndEmptyEntriesAsNil) {

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,10 @@ std::string messageOf(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
   return bytes;
 }
 
-// Starts kelmo under this process as its debugger and collects its debug output until it ends.
-DebuggedRun debugKelmo(const fs::path& dir, const std::wstring& arguments) {
+// Starts kelmo under this process as its debugger and collects its debug output until it
+// ends; `taken` sees the messages so far after each one.
+DebuggedRun debugKelmo(const fs::path& dir, const std::wstring& arguments,
+                       const std::function<void(const std::vector<std::string>&)>& taken) {
   DebuggedRun run;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -55,6 +58,7 @@ DebuggedRun debugKelmo(const fs::path& dir, const std::wstring& arguments) {
     switch (event.dwDebugEventCode) {
       case OUTPUT_DEBUG_STRING_EVENT:
         run.texts.push_back(messageOf(process.hProcess, event.u.DebugString));
+        taken(run.texts);
         break;
       case CREATE_PROCESS_DEBUG_EVENT:
         if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
@@ -82,13 +86,26 @@ DebuggedRun debugKelmo(const fs::path& dir, const std::wstring& arguments) {
   return run;
 }
 
+bool isSynthesised(const std::string& text) {
+  return text.size() == 3 && text.rfind("in", 0) == 0 && std::isdigit(static_cast<unsigned char>(text[2]));
+}
+bool isWritten(const std::string& text) { return text == "waveOutWrite 1 succeeded"; }
+
 TEST(DebuggerOutput, TakesTheGeneratorsTextsOnePerMessage) {
   const fs::path dir = fs::absolute("debugger_output");
   fs::remove_all(dir);
   fs::create_directories(dir);
-  kelmo_test::writeBytes(dir / "generator.pas", "begin\r\n"
+  // The generator plays until this debugger has seen the messages of a few blocks (the file
+  // "enough" says so), however slowly the machine lets it get there; a minute at most.
+  kelmo_test::writeBytes(dir / "generator.pas", "var i: Integer;\r\n"
+                                                "begin\r\n"
                                                 "  startAsymmetricDischarge;\r\n"
-                                                "  Sleep(500);\r\n"
+                                                "  i := 0;\r\n"
+                                                "  while not FileExists('enough') and (i < 6000) do\r\n"
+                                                "  begin\r\n"
+                                                "    Sleep(10);\r\n"
+                                                "    Inc(i);\r\n"
+                                                "  end;\r\n"
                                                 "  stopAsymmetricDischarge;\r\n"
                                                 "end.\r\n");
   ASSERT_TRUE(SetEnvironmentVariableW(L"KELMO_SOUND", L"virtual"));
@@ -96,20 +113,27 @@ TEST(DebuggerOutput, TakesTheGeneratorsTextsOnePerMessage) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"KELMO_MODULE_LIBRARY", fs::absolute(KELMO_STANDIN_DLL).c_str()));
   ASSERT_TRUE(SetEnvironmentVariableW(L"KELMO_DEBUG", nullptr));
 
-  const DebuggedRun run = debugKelmo(dir, L"--run-script generator.pas");
+  const auto counted = [](const std::vector<std::string>& texts, bool (*kind)(const std::string&)) {
+    std::size_t n = 0;
+    for (const std::string& text : texts) n += kind(text) ? 1 : 0;
+    return n;
+  };
+  bool enough = false;
+  const DebuggedRun run = debugKelmo(dir, L"--run-script generator.pas", [&](const std::vector<std::string>& texts) {
+    if (!enough && counted(texts, isSynthesised) >= 3 && counted(texts, isWritten) >= 2) {
+      kelmo_test::writeBytes(dir / "enough", "");
+      enough = true;
+    }
+  });
   ASSERT_TRUE(run.ended) << "kelmo did not end";
   EXPECT_EQ(run.exitCode, 0u);
-  // Half a second is about five blocks of 4096 frames: each block synthesised ("in" and its
-  // slot) and written gives its own messages, none with a line break.
-  std::size_t synthesised = 0;
-  std::size_t written = 0;
+  // Each block synthesised ("in" and its slot) and written gives its own messages, none
+  // with a line break.
   for (const std::string& text : run.texts) {
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << '"' << text << '"';
-    synthesised += text.size() == 3 && text.rfind("in", 0) == 0 && std::isdigit(static_cast<unsigned char>(text[2])) ? 1 : 0;
-    written += text == "waveOutWrite 1 succeeded" ? 1 : 0;
   }
-  EXPECT_GE(synthesised, 3u);
-  EXPECT_GE(written, 2u);
+  EXPECT_TRUE(enough) << "in a minute: " << counted(run.texts, isSynthesised) << " blocks synthesised, "
+                      << counted(run.texts, isWritten) << " written";
 }
 
 }  // namespace

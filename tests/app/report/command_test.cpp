@@ -9,6 +9,17 @@
 #include "platform/text_format.h"
 #include "process.h"
 
+#ifdef KELMO_PLOT_BUILT
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "../chart_pixels.h"
+#endif
+#ifdef KELMO_TEST_SVG
+#include <QSvgRenderer>
+#endif
+
 namespace kelmo::testing {
 namespace {
 
@@ -146,16 +157,54 @@ TEST_F(ReportCommand, HelpListsTheOptionsAndReadsNoFile) {
 }
 
 #ifdef KELMO_PLOT_BUILT
+// The picture as a reader sees it: PNG read as it is, SVG drawn at its own size.
+QImage pictureOf(const fs::path& file) {
+  if (file.extension() == ".png") return QImage(QString::fromStdString(file.string()));
+#ifdef KELMO_TEST_SVG
+  QSvgRenderer svg(QString::fromStdString(file.string()));
+  if (!svg.isValid()) return {};
+  // Drawn at the plot's size in pixels, which the picture's view box spans.
+  QImage picture(svg.viewBox().size(), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  svg.render(&painter);
+  return picture;
+#else
+  return {};
+#endif
+}
+
 TEST_F(ReportCommand, PlotsInEachFormatWithoutADisplay) {
+  // Fonts and the SVG renderer need an application of the toolkit's (on its offscreen platform).
+  static int argc = 1;
+  static char name[] = "command_test";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
   struct Case {
     std::string file;
     std::string start;  // the format's first bytes
+    bool drawnHere;     // read back and looked at here
   };
-  const Case cases[] = {{"run.png", "\x89PNG"}, {"run.pdf", "%PDF"}, {"run.svg", "<?xml"}};
+  const Case cases[] = {{"run.png", "\x89PNG", true}, {"run.pdf", "%PDF", false},
+#ifdef KELMO_TEST_SVG
+                        {"run.svg", "<?xml", true}};
+#else
+                        {"run.svg", "<?xml", false}};
+#endif
   for (const Case& c : cases) {
     const Outcome plotted = folder.run("report clean.dat --plot " + c.file, "env -u DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(plotted.exitCode, 0) << c.file << plotted.err;
     EXPECT_EQ(fileText(folder.path() / c.file).substr(0, c.start.size()), c.start) << c.file;
+    if (!c.drawnHere) continue;
+    // The second run of clean.dat: every quantity has two neighbouring finite values at
+    // least, so each of the six charts shows a line (a short one where values are missing).
+    const QImage picture = pictureOf(folder.path() / c.file);
+    ASSERT_EQ(picture.size(), QSize(1600, 1000)) << c.file;
+    const auto cells = test::chartCells(picture.size(), 30);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      EXPECT_GE(test::linePixels(picture, cells[k]), 40) << c.file << ": chart " << k << " shows no line";
+    }
+    EXPECT_EQ(test::linePixels(picture, QRect(0, 0, picture.width(), 30)), 0) << c.file << ": line colour in the title";
   }
 }
 #else

@@ -7,10 +7,12 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <qcustomplot.h>
 #include <unistd.h>
 
 #include "app/review/review_charts.h"
+#include "../chart_pixels.h"
 #include "app/window/data_file_review_hook.h"
 #include "main_form_fixture.h"
 #include "measure/data_recorder.h"
@@ -19,6 +21,11 @@ namespace kelmo::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TDateTime at(int hour, int minute, int second, int ms) { return encodeDateTime({2026, 12, 10, hour, minute, second, ms}); }
 
@@ -82,9 +89,20 @@ TEST_F(ReviewWindowTest, ZoomingOneChartMovesEveryTimeAxis) {
 TEST_F(ReviewWindowTest, SavesPicturesAndSaysWhenAFileDoesNotRead) {
   ReviewWindow window(file.string());
   window.resize(900, 600);
+  // Shown, as the operator has it: the charts are laid out at the window's size.
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(window.savePicture(QString::fromStdString((folder / "run.png").string())));
   EXPECT_TRUE(window.savePicture(QString::fromStdString((folder / "run.pdf").string())));
-  EXPECT_GT(fs::file_size(folder / "run.png"), 1000u);
+  // The picture shows the window's charts where they stand: the line of each chart inside
+  // its own axis area (the picture is of the plot's own size).
+  const QImage picture(QString::fromStdString((folder / "run.png").string()));
+  ASSERT_EQ(picture.size(), window.plot()->size());
+  for (int k = 0; k < 6; ++k) {
+    const QRect area = window.plot()->graph(k)->keyAxis()->axisRect()->rect();
+    EXPECT_GE(test::linePixels(picture, area), 100) << "chart " << k << " shows no line";
+  }
+  EXPECT_EQ(fileText(folder / "run.pdf").substr(0, 5), "%PDF-");
   EXPECT_GT(fs::file_size(folder / "run.pdf"), 1000u);
 
   ReviewWindow missing((folder / "none.dat").string());

@@ -6,7 +6,10 @@
 #include "sim/sim_library.h"
 
 #include <QPlainTextEdit>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <qcustomplot.h>
 #include <string>
 
@@ -14,8 +17,10 @@
 #include "acquisition/module_library.h"
 #include "app/window/frame_di.h"
 #include "app/window/value_box.h"
+#include "attempts.h"
 #include "main_form_fixture.h"
 #include "measure/data_file.h"
+#include "measure/measure_thread.h"
 #include "measure/measurement.h"
 #include "platform/message_box.h"
 
@@ -57,11 +62,13 @@ class SimulatedRun : public ::testing::Test {
   }
 
   void TearDown() override {
+    releaseHold();
     if (getTestState() != TestIdle) {
       StopRequested = true;
       processUntil([] { return getTestState() == TestIdle; });
     }
     form.reset();
+    setMeasurePause({});
     closeDataFile();
     setModuleLibrary(nullptr);
     setMessageBoxHandler(previousBoxes);
@@ -86,20 +93,61 @@ class SimulatedRun : public ::testing::Test {
     ASSERT_EQ(getTestState(), TestRunning) << console().toStdString();
   }
 
+  // The measurement thread is held in its pause after the given period, so that the values
+  // and inputs it computed stay those of that period while the window shows them. Released,
+  // it waits for the next period's volts as it does without a hold.
+  void holdAfterPeriod(int period) {
+    holdAt_ = period;
+    setMeasurePause([this](std::chrono::milliseconds pause) {
+      {
+        std::unique_lock lock(holdMutex_);
+        if (++periods_ == holdAt_) {
+          held_ = true;
+          holdChanged_.notify_all();
+          // Bounded: a test that fails before releasing does not leave the thread waiting.
+          holdChanged_.wait_for(lock, std::chrono::seconds(60), [this] { return !held_; });
+          held_ = false;
+        }
+      }
+      FreshVolts.waitFor(pause + std::chrono::seconds(5));
+    });
+  }
+  bool held() {
+    std::lock_guard lock(holdMutex_);
+    return held_;
+  }
+  void releaseHold() {
+    std::lock_guard lock(holdMutex_);
+    held_ = false;
+    holdAt_ = -1;
+    holdChanged_.notify_all();
+  }
+
   fs::path dir;
   std::unique_ptr<TmainForm> form;
   std::vector<std::string> boxes;
   MessageBoxHandler previousBoxes;
+
+ private:
+  std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  int periods_ = 0;
+  int holdAt_ = -1;
+  bool held_ = false;
 };
 
 TEST_F(SimulatedRun, F9RunsAndEscJoinsWithTheOutcomeLine) {
+  holdAfterPeriod(3);
   startWithF9();
   EXPECT_EQ(static_cast<QLineEdit*>(control("editAirDelay"))->text(), "20");
   EXPECT_EQ(static_cast<QLineEdit*>(control("editAirLength"))->text(), "30");
   EXPECT_TRUE(console().startsWith("DLL Version") || console().contains(" DLL Version --> OK")) << console().toStdString();
   EXPECT_FALSE(console().startsWith("MemoConsole")) << "F9 cleared the console";
 
-  ASSERT_TRUE(processUntil([&] { return chart(5)->Series1().size() >= 3; }));
+  // The third period computed and its Enter handled: with the thread held, the values and
+  // inputs are those the window was given, however late this thread looks at them.
+  ASSERT_TRUE(processUntil([&] { return held() && chart(5)->Series1().size() == 3; }))
+      << chart(5)->Series1().size() << " points";
   lockModule();
   const std::array<double, 6> values = MeasuredValues;
   const std::uint16_t inputs = DigitalInputs;
@@ -107,10 +155,14 @@ TEST_F(SimulatedRun, F9RunsAndEscJoinsWithTheOutcomeLine) {
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(chart(k)->Series1().back().value, values[static_cast<std::size_t>(k)]) << k;
   }
-  EXPECT_EQ(chart(0)->valueText().toStdString(), formatText("%9.5f", {values[0]}));
+  // The boxes take their texts at the next paint.
+  const QString shown = QString::fromStdString(formatText("%9.5f", {values[0]}));
+  EXPECT_TRUE(processUntil([&] { return chart(0)->valueText() == shown; }))
+      << chart(0)->valueText().toStdString() << " instead of " << shown.toStdString();
   EXPECT_TRUE(chart(1)->extraText().startsWith("R="));
   const QColor input0 = form->findChild<TframeDI*>("frameDI0")->EditDI()->palette().color(QPalette::Base);
   EXPECT_EQ(input0, (inputs & 1U) ? QColor(0, 128, 0) : QColor(255, 0, 0));
+  releaseHold();
 
   QTest::keyClick(control("MemoConsole"), Qt::Key_Escape);
   ASSERT_TRUE(processUntil([] { return getTestState() == TestIdle; })) << console().toStdString();
@@ -124,12 +176,24 @@ TEST_F(SimulatedRun, F9RunsAndEscJoinsWithTheOutcomeLine) {
 }
 
 TEST_F(SimulatedRun, CloseRequestStopsAndJoinsARunningRun) {
-  startWithF9();
-  ASSERT_TRUE(processUntil([&] { return chart(0)->Series1().size() >= 2; }));
-  EXPECT_TRUE(form->close());
-  EXPECT_EQ(getTestState(), TestIdle);
-  EXPECT_TRUE(console().contains("Дождались завершения потока контроля воздуха")) << console().toStdString();
-  EXPECT_FALSE(console().contains("Не могу дождаться завершения сбора данных"));
+  // The window waits 2 s for the workers to finish; a machine too busy to let them finish
+  // in that time makes it say so and stay open, as it should. That attempt says nothing
+  // about the join during the wait and is made again once the run has ended.
+  test::Attempts attempts;
+  while (attempts.next()) {
+    startWithF9();
+    ASSERT_TRUE(processUntil([&] { return chart(0)->Series1().size() >= 2; }));
+    const bool closed = form->close();
+    if (!closed && console().contains("Не могу дождаться завершения сбора данных")) {
+      attempts.spoil("the workers did not finish within the window's 2 s");
+      ASSERT_TRUE(processUntil([] { return getTestState() == TestIdle; })) << console().toStdString();
+      continue;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(getTestState(), TestIdle);
+    EXPECT_TRUE(console().contains("Дождались завершения потока контроля воздуха")) << console().toStdString();
+    EXPECT_FALSE(console().contains("Не могу дождаться завершения сбора данных"));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "discharge/portaudio_sound.h"
 #include "discharge/sound_choice.h"
 #include "platform/debug_output.h"
+#include "attempts.h"
 #include "captured_stderr.h"
 
 // The sound server's client library hands data between its threads through shared memory
@@ -287,10 +289,10 @@ struct PatternPlayed {
   std::size_t frames = 0;
 
   std::size_t periodsPlayed() const { return counted.blocksPlayed * 4096 / kPeriod; }
-  // Most periods whole, each pulse with its width, level and place.
+  // At least half the periods played (and ten) whole, each pulse with its width, level and
+  // place, apart from slips.
   bool mostlyIntact() const { return comparison.intactPeriods >= std::max<std::size_t>(10, periodsPlayed() / 2); }
-  // The generator's queues or the server itself ran dry or lost input: the machine was too
-  // busy to feed them in time, and the recording says little about the pattern played.
+  // The generator's queues or the server itself ran dry or lost input, and counted it.
   bool fellBehind() const {
     return counted.outputUnderruns + counted.inputOverruns + counted.deviceUnderflows + counted.deviceOverflows > 0;
   }
@@ -347,34 +349,41 @@ void playPattern(PatternPlayed& played) {
 }
 
 TEST(PulseAudioEndToEnd, DischargeOnTheLeftAndChargeOnTheRightArriveWithTheirWidthsAndLevels) {
-  // A machine busy with other work can starve the generator or the server, which count it;
-  // such an attempt is played again, visibly. Spoilt periods that nothing counted fail at
-  // once, and so does a generator that falls behind every time.
-  constexpr int kAttempts = 3;
+  // What this allows, and why. The values arrive bit-exact and the libraries keep quiet,
+  // however busy the machine. The timing is another matter: a machine busy with other work
+  // keeps the generator, the server or the recorder (parec) from the processor now and then,
+  // and where one of them falls behind, frames go missing or silence comes in between (a
+  // disturbance), or the server puts in one to three frames as it catches up (a slip). The
+  // generator and the server count their own starvation; the recorder's nobody counts, and
+  // neither does PortAudio's route to the server report slips. So neither disturbances nor
+  // slips are held to a count here (the default device's test below holds slips to none):
+  // at least half the periods played must arrive whole. An attempt that falls short while
+  // the generator or the server counted starvation is played again, visibly (at most five
+  // attempts); one that falls short with nothing counted fails at once.
+  test::Attempts attempts;
   PatternPlayed played;
-  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+  while (attempts.next()) {
     played = {};
     playPattern(played);
     if (HasFatalFailure()) return;
     if (!played.skipped.empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << played.skipped;
-    // The values arrive bit-exact and the libraries keep quiet, however busy the machine.
     EXPECT_EQ(played.noise, "") << "the sound libraries wrote to the terminal";
     EXPECT_EQ(played.comparison.foreignSamples, 0u);
-    if (played.mostlyIntact() || !played.fellBehind() || attempt == kAttempts) break;
-    std::cout << "attempt " << attempt << " of " << kAttempts << ": the machine was too busy ("
-              << played.counted.outputUnderruns << " output underruns, " << played.counted.inputOverruns
-              << " input overruns, " << played.counted.deviceUnderflows << " device underflows, "
-              << played.counted.deviceOverflows << " device overflows) and "
-              << played.comparison.disturbances.size() << " disturbances left " << played.comparison.intactPeriods
-              << " of " << played.periodsPlayed() << " periods intact; trying again\n";
+    if (played.mostlyIntact() || !played.fellBehind()) break;
+    attempts.spoil(std::to_string(played.counted.outputUnderruns) + " output underruns, " +
+                   std::to_string(played.counted.inputOverruns) + " input overruns, " +
+                   std::to_string(played.counted.deviceUnderflows) + " device underflows, " +
+                   std::to_string(played.counted.deviceOverflows) + " device overflows and " +
+                   std::to_string(played.comparison.disturbances.size()) + " disturbances left " +
+                   std::to_string(played.comparison.intactPeriods) + " of " +
+                   std::to_string(played.periodsPlayed()) + " periods whole");
   }
+  if (HasFailure()) return;
 
   const Comparison& c = played.comparison;
   const SoundCounters& counted = played.counted;
-  // Timing faults of a busy server (counted below) may spoil some periods, but most must
-  // arrive whole.
-  EXPECT_TRUE(played.mostlyIntact()) << c.intactPeriods << " periods intact of " << played.periodsPlayed()
-                                     << " periods played";
+  EXPECT_TRUE(played.mostlyIntact()) << c.intactPeriods << " periods whole of " << played.periodsPlayed()
+                                     << " periods played, with nothing counted as starved";
   for (const std::string& d : c.disturbances) std::cout << "disturbance at " << d << "\n";
   std::cout << "recorded " << played.frames << " frames: " << c.intactPeriods << " periods intact ("
             << c.exactPeriods << " exact), "
@@ -465,38 +474,56 @@ TEST(PulseAudioEndToEnd, TheDefaultDevicePlaysThePatternWithoutASlip) {
             << c.exactPeriods << " exact), " << c.slips << " slips, " << c.disturbances.size()
             << " disturbances; " << summary << "\n";
   for (const std::string& d : c.disturbances) std::cout << "disturbance at " << d << "\n";
-  // Frames are never added or lost inside what was written: a busy machine may leave a
-  // gap (a disturbance, counted as an underrun), never a slip.
+  // The server's own client library never adds frames: no slip, however busy the machine.
+  // A busy machine may still leave disturbances, for the reasons above (where the server or
+  // the recorder fell behind; the generator's own shortfalls are in the summary's underruns
+  // and dropped blocks); each spoils the period it falls in, and at least as many periods
+  // must arrive whole.
   EXPECT_EQ(c.slips, 0u);
   EXPECT_EQ(c.foreignSamples, 0u);
   EXPECT_GE(c.intactPeriods, 10u);
+  EXPECT_GE(c.intactPeriods, c.disturbances.size());
 }
 
 // The server goes away while the generator plays: the generator notices, says so and ends
 // by itself; a new start then fails with the reason instead of hanging.
 TEST(PulseAudioEndToEnd, AServerThatGoesAwayEndsTheGeneratorAndTheNextStartFailsWithTheReason) {
-  PrivatePulseServer server;
-  if (!server.failure().empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << server.failure();
-  createGlobalParams();
-  DebugText debug;
-  setSoundStreamsFactory([] { return soundStreamsFor("pulse"); });
-  startAsymmetricDischarge();
-  std::this_thread::sleep_for(1s);
-  server.kill();
-  // The thread ends by itself; the test only waits for its summary line.
-  for (int i = 0; i < 200 && debug.summary().empty(); ++i) std::this_thread::sleep_for(50ms);
-  EXPECT_NE(debug.summary(), "");
-  EXPECT_NE(debug.find("DischargeThread: the sound device has completed no input block for "), "");
-  std::string message;
-  try {
-    startAsymmetricDischarge();
-  } catch (const std::runtime_error& e) {
-    message = e.what();
+  // The first start waits a bounded time for the new server's answer; a machine too busy to
+  // let the server answer in that time fails the start with "no answer", and that attempt
+  // is made again with a new server.
+  test::Attempts attempts;
+  while (attempts.next()) {
+    PrivatePulseServer server;
+    if (!server.failure().empty()) GTEST_SKIP() << "PulseAudio cannot run here: " << server.failure();
+    createGlobalParams();
+    DebugText debug;
+    setSoundStreamsFactory([] { return soundStreamsFor("pulse"); });
+    try {
+      startAsymmetricDischarge();
+    } catch (const std::runtime_error& e) {
+      setSoundStreamsFactory({});
+      destroyGlobalParams();
+      if (std::string(e.what()).find("no answer from the sound server") == std::string::npos) throw;
+      attempts.spoil(e.what());
+      continue;
+    }
+    std::this_thread::sleep_for(1s);
+    server.kill();
+    // The thread ends by itself; the test only waits for its summary line.
+    for (int i = 0; i < 200 && debug.summary().empty(); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_NE(debug.summary(), "");
+    EXPECT_NE(debug.find("DischargeThread: the sound device has completed no input block for "), "");
+    std::string message;
+    try {
+      startAsymmetricDischarge();
+    } catch (const std::runtime_error& e) {
+      message = e.what();
+    }
+    EXPECT_EQ(message.rfind("Не удалось открыть звуковое устройство \"PulseAudio\": ", 0), 0u) << message;
+    endAsymmetricDischarge();
+    setSoundStreamsFactory({});
+    destroyGlobalParams();
   }
-  EXPECT_EQ(message.rfind("Не удалось открыть звуковое устройство \"PulseAudio\": ", 0), 0u) << message;
-  endAsymmetricDischarge();
-  setSoundStreamsFactory({});
-  destroyGlobalParams();
 }
 
 }  // namespace
