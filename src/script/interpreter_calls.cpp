@@ -130,7 +130,7 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
   for (std::size_t i = 0; i < n; ++i)
     if (e->isVarArg[i]) args[i] = fromNative(*readRef(targets[i], e), r->params[i].type, e->kid(first + i));
   if (!r->native) fault(e, "'" + r->name + "' has no native implementation bound");
-  NativeCall call(&self, args, n);
+  NativeCall call(&self, args, n, r, &limits);
   Value result = callNative(r->native, call, e, "routine");
   for (std::size_t i = 0; i < n; ++i)
     if (e->isVarArg[i]) *writeRef(targets[i], e) = fromNative(std::move(args[i]), r->params[i].type, e);
@@ -204,10 +204,10 @@ Value Interpreter::Impl::readProperty(const Expr* e) {
   if (!prop->indexParams.empty()) {
     std::vector<Value> indices(prop->indexParams.size());
     for (std::size_t i = 0; i < indices.size(); ++i) store(&indices[i], prop->indexParams[i].type, e->kid(i + 1));
-    NativeCall call(&self, indices.data(), indices.size());
+    NativeCall call(&self, indices.data(), indices.size(), nullptr, &limits);
     return fromNative(callNative(prop->reader, call, e, "property reader"), prop->type, e);
   }
-  NativeCall call(&self, nullptr, 0);
+  NativeCall call(&self, nullptr, 0, nullptr, &limits);
   Value result = callNative(prop->reader, call, e, "property reader");
   return fromNative(std::move(result), prop->type, e);
 }
@@ -225,11 +225,11 @@ void Interpreter::Impl::writeProperty(const Stmt* s) {
     std::vector<Value> args(prop->indexParams.size() + 1);
     args[0] = std::move(v);
     for (std::size_t i = 1; i < args.size(); ++i) store(&args[i], prop->indexParams[i - 1].type, target->kid(i));
-    NativeCall call(&self, args.data(), args.size());
+    NativeCall call(&self, args.data(), args.size(), nullptr, &limits);
     callNative(prop->writer, call, target, "property writer");
     return;
   }
-  NativeCall call(&self, &v, 1);
+  NativeCall call(&self, &v, 1, nullptr, &limits);
   callNative(prop->writer, call, target, "property writer");
 }
 

@@ -11,8 +11,9 @@
 
 namespace kelmo::script {
 
+// What the system unit's natives need of the engine besides their call (whose limits come
+// with it): the stop request that ends a long Sleep.
 struct SystemContext {
-  const ExecutionLimits* limits;
   const std::atomic<bool>* stop;
 };
 

@@ -20,8 +20,6 @@ using script::Value;
 
 [[noreturn]] void invalidOperation() { throw script::PascalException("EInvalidOp", "Invalid floating point operation"); }
 
-double real(const NativeCall& c, std::size_t i) { return c.arg(i).asDouble(); }
-
 // An Integer result, as Floor and Ceil give.
 Value integerResult(double v) {
   if (!(v >= INT32_MIN && v <= INT32_MAX)) invalidOperation();
@@ -37,9 +35,10 @@ double logarithm(double v, double base) {
 // the even neighbour, as Round does, judged on the value as the user sees it (15
 // significant digits): 1.235 gives 1.24 and 1.245 gives 1.24, although neither is exactly
 // a half in binary.
-double roundTo(double v, std::int64_t digit) {
-  if (digit < -37 || digit > 37)
-    throw script::PascalException("ERangeError", "RoundTo: digit " + std::to_string(digit) + " is out of range -37..37");
+double roundTo(const NativeCall& c) {
+  const double v = c.real(0);
+  const std::int64_t digit = c.integer(1);
+  if (digit < -37 || digit > 37) c.argError(1, "digit " + std::to_string(digit) + " is out of range -37..37", "ERangeError");
   const double factor = std::pow(10.0, static_cast<double>(digit));
   char shown[40];
   std::snprintf(shown, sizeof shown, "%.14e", v / factor);
@@ -60,46 +59,46 @@ class MathImport final : public TableImport {
         {"NegInfinity", Value(-std::numeric_limits<double>::infinity())},
     };
     routines = {
-        {"function Floor(X: Double): Integer", [](NativeCall& c) { return integerResult(std::floor(real(c, 0))); }},
-        {"function Ceil(X: Double): Integer", [](NativeCall& c) { return integerResult(std::ceil(real(c, 0))); }},
-        {"function Log10(X: Double): Double", [](NativeCall& c) { return Value(logarithm(real(c, 0), 10)); }},
-        {"function Log2(X: Double): Double", [](NativeCall& c) { return Value(logarithm(real(c, 0), 2)); }},
-        {"function LogN(Base, X: Double): Double", [](NativeCall& c) { return Value(logarithm(real(c, 1), real(c, 0))); }},
+        {"function Floor(X: Double): Integer", [](NativeCall& c) { return integerResult(std::floor(c.real(0))); }},
+        {"function Ceil(X: Double): Integer", [](NativeCall& c) { return integerResult(std::ceil(c.real(0))); }},
+        {"function Log10(X: Double): Double", [](NativeCall& c) { return Value(logarithm(c.real(0), 10)); }},
+        {"function Log2(X: Double): Double", [](NativeCall& c) { return Value(logarithm(c.real(0), 2)); }},
+        {"function LogN(Base, X: Double): Double", [](NativeCall& c) { return Value(logarithm(c.real(1), c.real(0))); }},
         {"function IntPower(Base: Double; Exponent: Integer): Double",
-         [](NativeCall& c) { return Value(std::pow(real(c, 0), static_cast<double>(c.arg(1).asInt()))); }},
-        {"function Tan(X: Double): Double", [](NativeCall& c) { return Value(std::tan(real(c, 0))); }},
+         [](NativeCall& c) { return Value(std::pow(c.real(0), static_cast<double>(c.integer(1)))); }},
+        {"function Tan(X: Double): Double", [](NativeCall& c) { return Value(std::tan(c.real(0))); }},
         {"function ArcSin(X: Double): Double", [](NativeCall& c) {
-           if (std::fabs(real(c, 0)) > 1) invalidOperation();
-           return Value(std::asin(real(c, 0)));
+           if (std::fabs(c.real(0)) > 1) invalidOperation();
+           return Value(std::asin(c.real(0)));
          }},
         {"function ArcCos(X: Double): Double", [](NativeCall& c) {
-           if (std::fabs(real(c, 0)) > 1) invalidOperation();
-           return Value(std::acos(real(c, 0)));
+           if (std::fabs(c.real(0)) > 1) invalidOperation();
+           return Value(std::acos(c.real(0)));
          }},
-        {"function ArcTan2(Y, X: Double): Double", [](NativeCall& c) { return Value(std::atan2(real(c, 0), real(c, 1))); }},
-        {"function Hypot(X, Y: Double): Double", [](NativeCall& c) { return Value(std::hypot(real(c, 0), real(c, 1))); }},
+        {"function ArcTan2(Y, X: Double): Double", [](NativeCall& c) { return Value(std::atan2(c.real(0), c.real(1))); }},
+        {"function Hypot(X, Y: Double): Double", [](NativeCall& c) { return Value(std::hypot(c.real(0), c.real(1))); }},
         {"function RoundTo(AValue: Double; ADigit: Integer): Double",
-         [](NativeCall& c) { return Value(roundTo(real(c, 0), c.arg(1).asInt())); }},
-        {"function IsNan(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isnan(real(c, 0))); }},
-        {"function IsInfinite(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isinf(real(c, 0))); }},
+         [](NativeCall& c) { return Value(roundTo(c)); }},
+        {"function IsNan(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isnan(c.real(0))); }},
+        {"function IsInfinite(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isinf(c.real(0))); }},
         {"function Sign(AValue: Double): Integer", [](NativeCall& c) {
-           const double v = real(c, 0);
+           const double v = c.real(0);
            return Value(v > 0 ? 1 : v < 0 ? -1 : 0);
          }},
         {"function EnsureRange(AValue, AMin, AMax: Integer): Integer", [](NativeCall& c) {
-           std::int64_t v = c.arg(0).asInt();
-           if (v < c.arg(1).asInt()) v = c.arg(1).asInt();
-           if (v > c.arg(2).asInt()) v = c.arg(2).asInt();
+           std::int64_t v = c.integer(0);
+           if (v < c.integer(1)) v = c.integer(1);
+           if (v > c.integer(2)) v = c.integer(2);
            return Value(v);
          }},
         // Double parameters take integers and floats alike; the bounds belong to the range.
         {"function InRange(AValue, AMin, AMax: Double): Boolean", [](NativeCall& c) {
-           const double v = real(c, 0);
-           return Value(v >= real(c, 1) && v <= real(c, 2));
+           const double v = c.real(0);
+           return Value(v >= c.real(1) && v <= c.real(2));
          }},
         // From AFrom up to but not including ATo, whichever of the two is smaller.
         {"function RandomRange(AFrom, ATo: Integer): Integer", [](NativeCall& c) {
-           std::int64_t a = c.arg(0).asInt(), b = c.arg(1).asInt();
+           std::int64_t a = c.integer(0), b = c.integer(1);
            if (a == b) return Value(a);
            if (a > b) std::swap(a, b);
            return Value(std::uniform_int_distribution<std::int64_t>(a, b - 1)(generator()));

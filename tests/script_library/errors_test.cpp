@@ -115,7 +115,8 @@ TEST_F(LibraryErrors, RuntimeErrorsNameTheValueFileOrIndex) {
   }
 }
 
-// A library routine's text counts against the script's string limit like any other.
+// A library routine's text counts against the script's string limit like any other, and
+// the routine refuses it itself, before building it.
 TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
   script::ExecutionLimits limits;
   limits.maxStringLength = 65536;
@@ -129,7 +130,7 @@ TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
     SCOPED_TRACE(script);
     ASSERT_TRUE(engine_.compile(script));
     EXPECT_FALSE(engine_.execute());
-    EXPECT_EQ(engine_.errorText(), "String too long (more than 65536 bytes)");
+    EXPECT_EQ(engine_.errorText(), "Exception: String too long (more than 65536 bytes)");
   }
 }
 
