@@ -119,28 +119,35 @@ bool Checker::Impl::sameArray(const Type* a, const Type* b) const {
   return a->low == b->low && a->high == b->high && sameArray(a->element, b->element);
 }
 
+// Two ordinals of one type, as case labels, comparisons, set elements and stores need
+// them: integers of any width together, and otherwise the same kind, an enumeration's
+// values and subranges only with those of the same enumeration.
+bool Checker::Impl::sameOrdinal(const Type* a, const Type* b) {
+  if (!a->isOrdinal() || !b->isOrdinal() || a->kind != b->kind) return false;
+  return a->kind != TypeKind::Enum || a->base == b->base;
+}
+
 // Whether a value of `from` may be stored into `to`, and how.
 bool Checker::Impl::assignable(const Type* to, const Type* from) const {
   if (to == from) return true;
   switch (to->kind) {
-    case TypeKind::Ordinal: return from->kind == TypeKind::Ordinal;
+    case TypeKind::Ordinal:
+    case TypeKind::Char:
+    case TypeKind::Boolean:
+    case TypeKind::Enum: return sameOrdinal(to, from);
     case TypeKind::Real: return from->kind == TypeKind::Real || from->kind == TypeKind::Ordinal;
     case TypeKind::String: return from->kind == TypeKind::String || from->kind == TypeKind::Char;
-    case TypeKind::Char: return from->kind == TypeKind::Char;
-    case TypeKind::Boolean: return from->kind == TypeKind::Boolean;
     case TypeKind::Class:
       return from->kind == TypeKind::Nil || (from->kind == TypeKind::Class && from->cls->derivesFrom(to->cls));
     case TypeKind::Array:
       if (to->openParam && from->kind == TypeKind::Array) return sameArray(to->element, from->element);
       return sameArray(to, from);
-    case TypeKind::Enum: return from->kind == TypeKind::Enum && from->base == to->base;
     case TypeKind::Procedural:
       return from->kind == TypeKind::Nil ||
              (from->kind == TypeKind::Procedural && sameSignature(*to->signature, *from->signature));
     case TypeKind::Set:
-      return from == p.tEmptySet ||
-             (from->kind == TypeKind::Set && from->element != nullptr && to->element != nullptr &&
-              from->element->kind == to->element->kind && from->element->base == to->element->base);
+      return from == p.tEmptySet || (from->kind == TypeKind::Set && from->element != nullptr &&
+                                     to->element != nullptr && sameOrdinal(from->element, to->element));
     default: return false;
   }
 }
@@ -264,7 +271,7 @@ void Checker::Impl::setLiteral(ExprPtr& e) {
       if (failed(bnd)) return;
       if (!bnd->type->isOrdinal()) return error(*bnd, "Ordinal type required in a set, not '" + bnd->type->name + "'");
       if (element == nullptr) element = bnd->type;
-      if (bnd->type->kind != element->kind || bnd->type->base != element->base)
+      if (!sameOrdinal(bnd->type, element))
         return error(*bnd, "Incompatible types: '" + element->name + "' and '" + bnd->type->name + "'");
     }
     flat.push_back(std::move(bounds[0]));
@@ -554,9 +561,8 @@ bool Checker::Impl::varArgument(ExprPtr& a, const Routine* r, const Param& prm) 
   }
   const Type* at = a->type;
   const Type* pt = prm.type;
-  bool identical = at == pt || sameType(at, pt) || (pt->openParam && assignable(pt, at)) ||
-                   (at->kind == TypeKind::Enum && pt->kind == TypeKind::Enum && at->base == pt->base) ||
-                   (at->kind == TypeKind::Ordinal && pt->kind == TypeKind::Ordinal) || sameArray(at, pt) ||
+  bool identical = at == pt || sameType(at, pt) || (pt->openParam && assignable(pt, at)) || sameOrdinal(at, pt) ||
+                   sameArray(at, pt) ||
                    (at->kind == TypeKind::Class && pt->kind == TypeKind::Class &&
                     (at->cls == pt->cls || nativeObjectVar(*r, prm)));
   if (!identical) {
@@ -849,8 +855,7 @@ void Checker::Impl::comparison(ExprPtr& e, Tok opTok, const Type* a, const Type*
   static const Op intOps[] = {Op::EqI, Op::NeI, Op::LtI, Op::LeI, Op::GtI, Op::GeI};
   static const Op realOps[] = {Op::EqR, Op::NeR, Op::LtR, Op::LeR, Op::GtR, Op::GeR};
   static const Op strOps[] = {Op::EqS, Op::NeS, Op::LtS, Op::LeS, Op::GtS, Op::GeS};
-  bool same = a->kind == b->kind && (a->kind != TypeKind::Enum || a->base == b->base);
-  if ((a->isOrdinal() && same) || (a->kind == TypeKind::Ordinal && b->kind == TypeKind::Ordinal))
+  if (sameOrdinal(a, b))
     return setType(*e, intOps[k], p.tBoolean);
   if (a->isNumeric() && b->isNumeric()) {
     coerce(e->kids[0], p.tReal);
@@ -886,7 +891,7 @@ void Checker::Impl::inSet(ExprPtr& e) {
     if (failed(e->kids[1])) return;
     const Type* st = e->kids[1]->type;
     if (st->kind != TypeKind::Set) return error(*e->kids[1], "Set expected after 'in', not '" + st->name + "'");
-    if (st->element != nullptr && (st->element->kind != t->kind || st->element->base != t->base))
+    if (st->element != nullptr && !sameOrdinal(st->element, t))
       return error(*e->kids[0], "Incompatible types: '" + t->name + "' and '" + st->element->name + "'");
     return setType(*e, Op::InSetValue, p.tBoolean);
   }
@@ -903,8 +908,7 @@ void Checker::Impl::inSet(ExprPtr& e) {
     for (auto& bnd : bounds) {
       expectValue(bnd);
       if (failed(bnd)) return;
-      bool ok = bnd->type->isOrdinal() && bnd->type->kind == t->kind && bnd->type->base == t->base;
-      if (!ok) return error(*bnd, "Incompatible types: '" + t->name + "' and '" + bnd->type->name + "'");
+      if (!sameOrdinal(bnd->type, t)) return error(*bnd, "Incompatible types: '" + t->name + "' and '" + bnd->type->name + "'");
     }
     if (bounds.size() == 1) {
       flat.push_back(std::move(bounds[0]));

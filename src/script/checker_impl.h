@@ -138,6 +138,7 @@ struct Checker::Impl {
   void setType(Expr& e, Op op, const Type* t);
   ExprPtr convert(ExprPtr e, Op op, const Type* t);
   bool sameArray(const Type* a, const Type* b) const;
+  static bool sameOrdinal(const Type* a, const Type* b);
   bool assignable(const Type* to, const Type* from) const;
   bool coerce(ExprPtr& e, const Type* to);
   void expression(ExprPtr& e);

@@ -154,7 +154,7 @@ void Checker::Impl::statementBuiltin(Stmt& s, Builtin b, std::vector<ExprPtr> ar
       expectValue(args[1]);
       if (failed(args[1])) return;
       const Type* et = args[1]->type;
-      if (et->kind != t->element->kind || et->base != t->element->base)
+      if (!sameOrdinal(et, t->element))
         return error(*args[1], "Incompatible types: '" + t->element->name + "' and '" + et->name + "'");
       s.kind = StmtKind::Include;
       s.step = b == Builtin::Include ? 1 : -1;
@@ -362,7 +362,7 @@ void Checker::Impl::caseStatement(Stmt& s) {
 bool Checker::Impl::constantLabel(ExprPtr& e, const Type* t, std::int64_t& out) {
   expectValue(e);
   if (failed(e)) return false;
-  if (!(e->type->kind == t->kind)) {
+  if (!sameOrdinal(e->type, t)) {
     error(*e, "Incompatible types: '" + t->name + "' and '" + e->type->name + "'");
     return false;
   }

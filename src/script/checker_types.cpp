@@ -391,7 +391,7 @@ const Type* Checker::Impl::subrangeType(TypeSpec& typeSpec) {
   if (!constantInt(lowE, low) || !constantInt(highE, high)) return nullptr;
   const Type* a = lowE->type;
   const Type* b = highE->type;
-  if (a->kind != b->kind || (a->kind == TypeKind::Enum && a->base != b->base)) {
+  if (!sameOrdinal(a, b)) {
     error(*highE, "Incompatible types: '" + a->name + "' and '" + b->name + "'");
     return nullptr;
   }
