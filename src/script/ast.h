@@ -217,6 +217,7 @@ struct RoutineDecl {
   std::vector<ParamDecl> params;
   std::unique_ptr<TypeSpec> result;
   bool isForward = false;
+  bool isOverload = false;           // "overload": one of several routines of the name
   // Body
   struct Block* block = nullptr;
 };

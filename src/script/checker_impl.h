@@ -1,6 +1,7 @@
 #pragma once
 // The checker's private state, shared by its parts: declarations by text and types
-// (checker_types.cpp), expressions (checker_expressions.cpp), built-in routines
+// (checker_types.cpp), expressions (checker_expressions.cpp), calls and overloads
+// (checker_calls.cpp), built-in routines
 // (checker_builtins.cpp), procedural types and values (checker_routine_types.cpp), routines
 // and their nesting (checker_routines.cpp), statements and script declarations
 // (checker_statements.cpp), try, raise and Assert (checker_exceptions.cpp).
@@ -30,7 +31,8 @@ struct Symbol {
   bool global = false;
   bool readOnly = false;   // const parameters
   Value constValue;
-  Routine* routine = nullptr;
+  Routine* routine = nullptr;      // a routine name: the routine, the first of its overloads
+  std::vector<Routine*> overloads;  // an overloaded name: all its routines (else empty)
   Builtin builtin = Builtin::Length;
   int row = 0, col = 0;
   bool used = false;
@@ -147,6 +149,11 @@ struct Checker::Impl {
   void member(ExprPtr& e, std::vector<ExprPtr> args, bool hasArgs, bool statement);
   void callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vector<ExprPtr> args, bool statement);
   void callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement);
+  void callNamed(ExprPtr& e, const Symbol& s, std::vector<ExprPtr> args, bool statement);
+  Routine* chooseOverload(const Expr& at, const Symbol& s, std::vector<ExprPtr>& args);
+  int overloadCost(const Routine& r, const std::vector<ExprPtr>& args, const std::vector<bool>& open) const;
+  bool sameParameters(const Routine& a, const Routine& b) const;
+  bool addOverload(Symbol& s, Routine* r);
   void finishCall(Expr& e, const Routine* r, bool statement, const std::string& shownName);
   bool arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& args, const std::string& shownName);
   bool varArgument(ExprPtr& a, const Routine* r, const Param& prm);

@@ -31,10 +31,15 @@ class Parser {
     return prog;
   }
 
-  // heading = ("procedure"|"function"|"constructor") ident [params] [":" type] [";"]
+  // heading text = heading [";"] ["overload" [";"]]
   std::unique_ptr<RoutineDecl> headingText() {
     auto r = heading();
     accept(Tok::Semicolon);
+    if (at(Tok::Identifier) && sameName(cur().text, "overload")) {
+      take();
+      r->isOverload = true;
+      accept(Tok::Semicolon);
+    }
     if (cur().kind != Tok::EndOfText) fail("end of declaration expected but " + describe(cur()) + " found");
     return r;
   }
@@ -380,16 +385,18 @@ class Parser {
     return agg;
   }
 
-  // routine = heading ";" ("forward" ";" | block ";")
+  // routine = heading ";" ["overload" ";"] ("forward" ";" ["overload" ";"] | block ";")
   void routineDecl(Block* b) {
     auto r = heading();
     expect(Tok::Semicolon);
+    overloadDirective(*r);
     // Scripts run on the rig's computer: they call no code outside the engine.
     if (at(Tok::Identifier) && sameName(cur().text, "external"))
       fail("Routines declared external (calls into libraries) are not offered to scripts");
     if (accept(Tok::Forward)) {
       r->isForward = true;
       expect(Tok::Semicolon);
+      overloadDirective(*r);
     } else {
       r->block = block();
       expect(Tok::Semicolon);
@@ -398,6 +405,14 @@ class Parser {
     d.kind = Decl::Routine;
     d.routine = std::move(r);
     b->decls.push_back(std::move(d));
+  }
+
+  // "overload" ";": the name may stand for several routines that differ in their parameters
+  void overloadDirective(RoutineDecl& r) {
+    if (!at(Tok::Identifier) || !sameName(cur().text, "overload")) return;
+    take();
+    r.isOverload = true;
+    expect(Tok::Semicolon);
   }
 
   // heading = ("procedure"|"function"|"constructor") ident ["." ident] [params] [":" type]
