@@ -105,7 +105,7 @@ struct Expr {
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class StmtKind : std::uint8_t {
-  Empty, Assign, Call, Compound, If, Case, For, While, Repeat, With, TryExcept, TryFinally,
+  Empty, Assign, Call, Compound, If, Case, For, ForIn, While, Repeat, With, TryExcept, TryFinally,
   Raise, Break, Continue, Exit, Inc, SetLength, Include, Assert,
   // resolved assignments
   AssignInt, AssignReal, AssignValue, AssignProperty, AssignStrChar, AppendString,
@@ -138,6 +138,8 @@ struct ExceptHandler {
 //   Repeat        body; exprs: condition
 //   For           exprs: control variable, start, limit; downto; doPart; slot, global and
 //                 type: the control variable
+//   ForIn         exprs: control variable, the array, string or set gone over; doPart;
+//                 slot, global and type as For
 //   Case          exprs: selector; branches; hasElse, elseList
 //   With          exprs: what is computed once at the start (see withSlots); doPart
 //   TryFinally    body; finallyPart

@@ -202,6 +202,7 @@ struct Checker::Impl {
   void assignment(Stmt& s);
   void propertyAssignment(Stmt& s, const Property* prop);
   void forStatement(Stmt& s);
+  void forInStatement(Stmt& s);
   void caseStatement(Stmt& s);
   bool constantLabel(ExprPtr& e, const Type* t, std::int64_t& out);
   void withStatement(Stmt& s);

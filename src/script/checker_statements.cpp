@@ -36,6 +36,7 @@ void Checker::Impl::statement(StmtPtr& s) {
       condition(s->exprs[0]);
       return;
     case StmtKind::For: return forStatement(*s);
+    case StmtKind::ForIn: return forInStatement(*s);
     case StmtKind::Case: return caseStatement(*s);
     case StmtKind::With: return withStatement(*s);
     case StmtKind::TryFinally:
@@ -320,6 +321,34 @@ void Checker::Impl::forStatement(Stmt& s) {
   expectValue(s.exprs[2]);
   coerce(s.exprs[1], var->type);
   coerce(s.exprs[2], var->type);
+  ++loopDepth;
+  statement(s.doPart);
+  --loopDepth;
+}
+
+// for in = "for" name "in" expr "do" statement: the control variable, a simple variable,
+// takes each element of an array, each character of a string or each member of a set
+// (in order); the elements must be assignable to it.
+void Checker::Impl::forInStatement(Stmt& s) {
+  ExprPtr& var = s.exprs[0];
+  expression(var);
+  ExprPtr& collection = s.exprs[1];
+  expectValue(collection);
+  callIfProcedural(collection);
+  if (failed(var) || failed(collection)) return;
+  if ((var->op != Op::Local && var->op != Op::Global) || isReadOnly(*var))
+    return error(*var, "For loop control variable must be a simple variable");
+  const Type* t = collection->type;
+  const Type* element = t->kind == TypeKind::String                           ? p.tChar
+                        : t->kind == TypeKind::Array || t->kind == TypeKind::Set ? t->element
+                                                                                : nullptr;
+  if (element == nullptr || element == p.tConstItem)
+    return error(*collection, "'for ... in' goes over an array, a string or a set, not '" + t->name + "'");
+  if (!assignable(var->type, element))
+    return error(*var, "Incompatible types: '" + var->type->name + "' and '" + element->name + "'");
+  s.global = var->op == Op::Global;
+  s.slot = var->slot;
+  s.type = var->type;
   ++loopDepth;
   statement(s.doPart);
   --loopDepth;

@@ -369,6 +369,7 @@ struct Interpreter::Impl {
   Flow exec(const Stmt* s);
   __attribute__((noinline)) Flow execRare(const Stmt* s);
   Flow execFor(const Stmt* s);
+  Flow execForIn(const Stmt* s);
   Flow execTryFinally(const Stmt* s);
   Flow execTryExcept(const Stmt* s);
   Flow handle(const Stmt* s, ScriptError& err);

@@ -577,6 +577,7 @@ class Parser {
   }
 
   // for = "for" ident ":=" expr ("to"|"downto") expr "do" statement
+  //     | "for" ident "in" expr "do" statement
   StmtPtr forStatement() {
     auto s = node(StmtKind::For);
     take();
@@ -587,7 +588,14 @@ class Parser {
     var->row = name.row;
     var->col = name.col;
     s->exprs.push_back(std::move(var));
-    expect(Tok::Assign);
+    if (accept(Tok::In)) {
+      s->kind = StmtKind::ForIn;
+      s->exprs.push_back(expression());
+      expect(Tok::Do);
+      s->doPart = statement();
+      return s;
+    }
+    if (!accept(Tok::Assign)) fail("':=' or 'in' expected but " + describe(cur()) + " found");
     s->exprs.push_back(expression());
     if (accept(Tok::Downto)) {
       s->downto = true;

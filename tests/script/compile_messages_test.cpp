@@ -142,6 +142,12 @@ const MessageCase kCases[] = {
      "type TF = procedure(x: double);\nprocedure Show(n: integer); overload; begin end;\n"
      "procedure Show(const s: string); overload; begin end;\nvar f: TF;\nbegin\n  f := Show;\nend.",
      {"[Error] (6:8): There is no overloaded version of 'Show' of the procedural type TF"}},
+    {"ForInOverInteger", "var i, n: integer;\nbegin\n  for i in n do ;\nend.",
+     {"[Error] (3:12): 'for ... in' goes over an array, a string or a set, not 'integer'"}},
+    {"ForInElementOfOtherType", "var s: string; i: integer;\nbegin\n  for i in s do ;\nend.",
+     {"[Error] (3:7): Incompatible types: 'integer' and 'char'"}},
+    {"ForInControlOfRecordField", "type TP = record C: char; end;\nvar p: TP;\nbegin\n  for p.C in 'ab' do ;\nend.",
+     {"[Error] (4:8): ':=' or 'in' expected but '.' found"}},
     {"DuplicateCaseLabel", "var i: integer;\nbegin\n  case i of\n    1: ;\n    0..2: ;\n  end;\nend.",
      {"[Error] (5:5): Duplicate case label"}},
     {"RaiseWithoutException", "begin\n  raise;\nend.",
