@@ -188,9 +188,9 @@ struct FieldDecl {
 struct RoutineDecl;
 
 struct TypeSpec {
-  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine } form = Named;
+  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class } form = Named;
   int row = 0, col = 0;
-  std::string name;                  // Named
+  std::string name;                  // Named; Class: the parent class
   // Array: per dimension (low, high), or (index type name, null); Subrange: bounds[0]
   std::vector<std::pair<ExprPtr, ExprPtr>> bounds;
   bool dynamic = false;              // "array of T"

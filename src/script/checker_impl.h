@@ -220,6 +220,7 @@ struct Checker::Impl {
   void constant(ConstDecl& c, std::unordered_map<std::string, Symbol>& scope);
   bool constantValue(ExprPtr& e, const Type* t, Value& out);
   void typeDeclaration(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope);
+  void exceptionClass(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope);
 
   struct PendingBody {
     RoutineDecl* decl;

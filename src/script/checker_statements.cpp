@@ -644,6 +644,7 @@ void Checker::Impl::constant(ConstDecl& c, std::unordered_map<std::string, Symbo
 
 // type = name "=" type ";"
 void Checker::Impl::typeDeclaration(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope) {
+  if (td.type->form == TypeSpec::Class) return exceptionClass(td, scope);
   const Type* t = resolveType(*td.type);
   if (t == nullptr) return;
   // A procedural type made by this declaration is named by it in messages.
@@ -652,6 +653,30 @@ void Checker::Impl::typeDeclaration(TypeDecl& td, std::unordered_map<std::string
   s.kind = Symbol::TypeName;
   s.type = t;
   declareName(scope, td.name, td.row, td.col, s);
+}
+
+// exception class = name "=" "class" "(" parent ")": a class of the exception tree that a
+// script raises and catches to tell its faults apart, with its parent's members only;
+// declared at the top level, as Object Pascal has no local classes
+void Checker::Impl::exceptionClass(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope) {
+  if (&scope != &globals)
+    return error(td.type->row, td.type->col, "Local class types are not allowed: declare '" + td.name + "' at the top level");
+  const Type* parent = typeByName(td.type->name, td.type->row, td.type->col);
+  if (parent == nullptr) return;
+  if (parent->kind != TypeKind::Class || p.cException == nullptr || !parent->cls->derivesFrom(p.cException))
+    return error(td.type->row, td.type->col,
+                 "Scripts declare exception classes only: '" + parent->name + "' is not Exception or one of its descendants");
+  p.classes.emplace_back();
+  ClassInfo* c = &p.classes.back();
+  c->name = td.name;
+  c->parent = parent->cls;
+  Type* t = const_cast<Type*>(makeType(TypeKind::Class, td.name));
+  t->cls = c;
+  c->type = t;
+  Symbol s;
+  s.kind = Symbol::TypeName;
+  s.type = t;
+  if (declareName(scope, td.name, td.row, td.col, s)) p.typeNames[lowerName(td.name)] = t;
 }
 
 // program = ["program" name ";"] {declaration} compound "."

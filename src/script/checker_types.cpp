@@ -367,6 +367,9 @@ const Type* Checker::Impl::resolveType(TypeSpec& typeSpec) {
     case TypeSpec::Record: return recordType(typeSpec);
     case TypeSpec::Array: return arrayType(typeSpec);
     case TypeSpec::Routine: return routineType(typeSpec);
+    case TypeSpec::Class:
+      error(typeSpec.row, typeSpec.col, "A class is declared in a type section: 'EFault = class(Exception);'");
+      return nullptr;
   }
   return nullptr;
 }

@@ -234,7 +234,7 @@ class Parser {
   // type = ident | subrange | "(" ident {"," ident} ")" | "set" "of" type
   //      | "array" ["[" index {"," index} "]"] "of" (type | "const")
   //      | "record" {ident {"," ident} ":" type ";"} "end"
-  //      | routine type
+  //      | routine type | exception class
   // index = subrange | ident;  subrange = constant ".." constant
   std::unique_ptr<TypeSpec> typeSpec() {
     Nest nest(*this);
@@ -302,9 +302,18 @@ class Parser {
       expect(Tok::RParen);
       return t;
     }
-    if (at(Tok::Identifier) && sameName(cur().text, "class"))
-      fail("Scripts cannot declare classes: use the classes the system declares, such as Exception and its "
-           "descendants");
+    if (at(Tok::Identifier) && sameName(cur().text, "class")) {
+      // exception class = "class" "(" ident ")" ["end"]: no fields, no methods
+      const Token& kw = take();
+      if (accept(Tok::LParen)) {
+        t->form = TypeSpec::Class;
+        t->name = expect(Tok::Identifier).text;
+        expect(Tok::RParen);
+        if (accept(Tok::End) || at(Tok::Semicolon)) return t;
+      }
+      failAt(kw, "Scripts do not declare classes of their own: only exception classes without fields or methods, "
+                 "such as 'EFault = class(Exception);'");
+    }
     if (at(Tok::Identifier) && next().kind != Tok::DotDot && next().kind != Tok::LParen &&
         next().kind != Tok::Plus && next().kind != Tok::Minus && next().kind != Tok::Star) {
       t->name = take().text;

@@ -157,9 +157,18 @@ const MessageCase kCases[] = {
      {"[Error] (2:9): Expression expected but type 'EConvertError' found"}},
     {"UnknownExceptionClass", "begin\n  try\n  except\n    on E: EChannelError do ;\n    on Integer do ;\n  end;\nend.",
      {"[Error] (4:11): Unknown exception class 'EChannelError'", "[Error] (5:8): Unknown exception class 'Integer'"}},
-    {"ScriptDeclaresAClass", "type\n  EChannelError = class(Exception)\n  end;\nbegin end.",
-     {"[Error] (2:19): Scripts cannot declare classes: use the classes the system declares, such as Exception and "
-      "its descendants"}},
+    {"ScriptDeclaresAClassWithFields", "type\n  EChannelError = class(Exception)\n    Channel: integer;\n  end;\nbegin end.",
+     {"[Error] (2:19): Scripts do not declare classes of their own: only exception classes without fields or methods, "
+      "such as 'EFault = class(Exception);'"}},
+    {"ScriptDeclaresAClassWithoutParent", "type\n  TChannel = class\n  end;\nbegin end.",
+     {"[Error] (2:14): Scripts do not declare classes of their own: only exception classes without fields or methods, "
+      "such as 'EFault = class(Exception);'"}},
+    {"ScriptDeclaresAComponentClass", "type\n  TMine = class(TComponent);\nbegin end.",
+     {"[Error] (2:11): Scripts declare exception classes only: 'TComponent' is not Exception or one of its descendants"}},
+    {"LocalExceptionClass", "procedure P;\ntype\n  EStepFault = class(Exception);\nbegin end;\nbegin end.",
+     {"[Error] (3:16): Local class types are not allowed: declare 'EStepFault' at the top level"}},
+    {"ExceptionClassAsVariableType", "var\n  e: class(Exception);\nbegin end.",
+     {"[Error] (2:6): A class is declared in a type section: 'EFault = class(Exception);'"}},
     {"AssertWithoutCondition", "begin\n  Assert;\nend.", {"[Error] (2:3): Not enough actual parameters for 'Assert'"}},
     {"AssertOfANumber", "begin\n  Assert(1, 'one');\nend.", {"[Error] (2:10): Type of expression must be boolean, not 'integer'"}},
     {"AssertMessageNotAString", "begin\n  Assert(True, 5);\nend.", {"[Error] (2:16): Incompatible types: 'string' and 'integer'"}},
