@@ -282,6 +282,7 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
     }
     return Value(v);
   });
+  declareValAndStr(ch);
   def("function Pi: Double", [](NativeCall&) { return Value(3.14159265358979323846); });
   def("procedure Randomize", [](NativeCall&) { return Value(); });
 

@@ -19,6 +19,8 @@ struct SystemContext {
 
 // Declares the standard classes and routines, natives bound at once.
 void declareSystemUnit(Checker& checker, Program& program, const SystemContext& context);
+// Val and Str (val_and_str.cpp), part of the system unit.
+void declareValAndStr(Checker& checker);
 
 // The conversions of StrToInt and StrToFloat: decimal or $hex integers with an optional
 // sign and leading blanks; floats with the regional decimal separator. False when the text
