@@ -66,7 +66,8 @@ enum class Builtin : std::uint8_t {
 //   Element               kids: the array or record, the index (a record: the field number
 //                         as ConstInt); shared: the array is dynamic
 //   StrChar               kids: the string, the index (from 1)
-//   CallScript, CallNative  routine; kids: the arguments; isVarArg: which are by reference;
+//   CallScript, CallNative  routine; kids: the arguments; isVarArg: which are by reference
+//                         (a static array to a var open array: ToOpenArray around it);
 //                         hops, link (nested callee): how many levels out of the caller its
 //                         enclosing frame is, and the caller's scope slot
 //   CallIndirect          routine: the procedural type's signature; kids: the arguments,
@@ -94,6 +95,7 @@ struct Expr {
   int link = 0;                        // with hops: the frame slot of the running routine's Scope
   bool wrapTo32 = false;               // AddI ... ShrI: wrap the result to 32 bits
   bool shared = false;                 // Element: of a dynamic array (written in place, no copy)
+  bool openArrayVar = false;           // calls: a static array goes to a var open array parameter
   Routine* routine = nullptr;
   const Property* property = nullptr;
   const ClassInfo* cls = nullptr;      // IsClass/AsClass target, constructor class

@@ -223,6 +223,7 @@ bool Checker::Impl::arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& a
     ExprPtr& a = args[i];
     if (prm.mode == ParamMode::Var) {
       if (!varArgument(a, r, prm)) ok = false;
+      if (a->op == Op::ToOpenArray) e.openArrayVar = true;
       e.isVarArg.push_back(true);
     } else {
       if (!valueFor(a, prm.type)) ok = false;
@@ -245,8 +246,17 @@ bool Checker::Impl::varArgument(ExprPtr& a, const Routine* r, const Param& prm) 
     return false;
   }
   if (prm.type->openParam && !a->type->dynamic) {
-    error(*a, "Only a dynamic array can be passed as var open array parameter '" + prm.name + "'");
-    return false;
+    // A static array: the callee indexes it from 0, as it does any open array, in place.
+    if (r->isNative) {
+      error(*a, "Only a dynamic array can be passed as var open array parameter '" + prm.name + "' of a library routine");
+      return false;
+    }
+    if (!assignable(prm.type, a->type)) {
+      error(*a, "Types of actual and formal var parameters must be identical: '" + prm.type->name + "' and '" + a->type->name + "'");
+      return false;
+    }
+    a = convert(std::move(a), Op::ToOpenArray, prm.type);
+    return true;
   }
   const Type* at = a->type;
   const Type* pt = prm.type;

@@ -61,6 +61,36 @@ void Interpreter::Impl::depthFault(const Expr* e) {
   fault(e, "Stack overflow: more than " + std::to_string(limits.maxCallDepth) + " nested calls", FaultClass::StackOverflow);
 }
 
+// After the arguments are evaluated (an index of the same array among them reads it with
+// its own bounds), each static array passed to a var open array parameter is unshared, so
+// that the callee's writes land in the variable alone, and based at 0.
+void Interpreter::Impl::baseAtZero(const Routine* r, const Expr* e, Ref* refs, OpenArrayBases& bases) {
+  for (std::size_t i = 0; i < r->params.size(); ++i) {
+    if (e->kid(i)->op != Op::ToOpenArray) continue;
+    const Ref& ref = refs[r->paramSlot[i]];
+    Value::ArrayRep& a = writeRef(ref, e)->mutableArray();
+    if (bases.in == nullptr) {
+      bases.in = this;
+      bases.mark = rebased.size();
+    }
+    rebased.emplace_back(ref, a.low);
+    a.low = 0;
+  }
+}
+
+// The low bounds back, through the references (the variable may hold another array by now);
+// a variable no longer there (a shortened dynamic array's element) has nothing to restore.
+void Interpreter::Impl::restoreBases(std::size_t mark) noexcept {
+  while (rebased.size() > mark) {
+    const auto [ref, low] = rebased.back();
+    rebased.pop_back();
+    try {
+      if (Value::ArrayRep* a = writeRef(ref, nullptr)->arrayRep()) a->low = low;
+    } catch (...) {
+    }
+  }
+}
+
 // A new frame's arrays and records, and the Scope of a routine that has nested routines or
 // is one: a nested routine's frame links to the frame of the routine it is nested in, found
 // from the caller's (the caller is that routine, or nested in it too), and a routine keeps
@@ -121,7 +151,7 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
     const Expr* a = e->kid(first + i);
     const Type* t = r->params[i].type;
     if (e->isVarArg[i]) {
-      targets[i] = reference(a);
+      targets[i] = reference(a->op == Op::ToOpenArray ? a->kid(0) : a);
     } else {
       targets[i] = {nullptr, nullptr};
       store(&args[i], t, a);

@@ -70,8 +70,10 @@ const MessageCase kCases[] = {
      {"[Error] (3:5): Left side cannot be assigned to: constant parameter"}},
     {"SetLengthOfStaticArray", "var a: array[0..2] of integer;\nbegin\n  SetLength(a, 4);\nend.",
      {"[Error] (3:13): Dynamic array or string expected for 'SetLength'"}},
-    {"VarOpenArrayOfStatic", "procedure P(var a: array of integer); begin end;\nvar s: array[1..2] of integer;\nbegin\n  P(s);\nend.",
-     {"[Error] (4:5): Only a dynamic array can be passed as var open array parameter 'a'"}},
+    {"VarOpenArrayOfOtherElementType",
+     "procedure P(var a: array of integer); begin end;\nvar s: array[1..2] of double;\nbegin\n  P(s);\nend.",
+     {"[Error] (4:5): Types of actual and formal var parameters must be identical: 'array of integer' and "
+      "'array[1..2] of double'"}},
     {"SubrangeBoundsReversed", "type T = 5..1;\nbegin end.", {"[Error] (1:13): High bound is lower than low bound"}},
     {"UnknownIdentifier", "begin\n  foo := 1;\nend.", {"[Error] (2:3): Unknown identifier 'foo'"}},
     {"UnknownRoutine", "begin\n  writeLn(IntToStr(1));\n  Frobnicate(3);\nend.",
