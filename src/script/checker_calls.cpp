@@ -268,6 +268,7 @@ bool Checker::Impl::varArgument(ExprPtr& a, const Routine* r, const Param& prm) 
     error(*a, "Types of actual and formal var parameters must be identical: '" + pt->name + "' and '" + at->name + "'");
     return false;
   }
+  noteResultAssigned(*a);
   return true;
 }
 

@@ -200,6 +200,7 @@ struct Checker::Impl {
   void statementBuiltin(Stmt& s, Builtin b, std::vector<ExprPtr> args, int row, int col, const std::string& text);
   bool resultTarget(Expr& t);
   void assignment(Stmt& s);
+  void noteResultAssigned(const Expr& target);
   void propertyAssignment(Stmt& s, const Property* prop);
   void forStatement(Stmt& s);
   void forInStatement(Stmt& s);

@@ -206,6 +206,16 @@ bool Checker::Impl::resultTarget(Expr& t) {
   return false;
 }
 
+// A store into Result itself, or a field or element of it, of this function or of one
+// around it (an assignment, or Result passed as a var argument).
+void Checker::Impl::noteResultAssigned(const Expr& target) {
+  const Expr* root = &target;
+  while (root->op == Op::Element) root = root->kid(0);
+  if ((root->op == Op::Local || root->op == Op::Outer) && root->slot == 0)
+    if (RoutineScope* sc = scopeOut(root->op == Op::Outer ? root->hops : 0); sc != nullptr && sc->routine->result != nullptr)
+      sc->routine->resultAssigned = true;
+}
+
 // assignment = designator ":=" expression
 void Checker::Impl::assignment(Stmt& s) {
   ExprPtr& target = s.exprs[0];
@@ -253,12 +263,7 @@ void Checker::Impl::assignment(Stmt& s) {
     expression(target);
   }
   if (failed(target)) return;
-  // Result itself, or a field or element of it, of this function or of one around it.
-  const Expr* root = target.get();
-  while (root->op == Op::Element) root = root->kid(0);
-  if ((root->op == Op::Local || root->op == Op::Outer) && root->slot == 0)
-    if (RoutineScope* sc = scopeOut(root->op == Op::Outer ? root->hops : 0); sc != nullptr && sc->routine->result != nullptr)
-      sc->routine->resultAssigned = true;
+  noteResultAssigned(*target);
   if (target->op == Op::StrChar) {
     if (!isLvalue(*target->kid(0)) || isReadOnly(*target->kid(0))) return error(*target, "Left side cannot be assigned to");
     expectValue(value);

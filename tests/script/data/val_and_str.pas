@@ -12,7 +12,16 @@ begin
   writeLn(what + ' ' + IntToStr(v) + ' ' + IntToStr(code));
 end;
 
+// Result as Val's variable sets the function's result (no warning that it might not be).
+function Reading(const s: string): Double;
+var
+  code: Integer;
 begin
+  Val(s, Result, code);
+end;
+
+begin
+  writeLn(FloatToStr(Reading('0.5')));
   Val('123', i, code); Show('123', i, code);
   i := 77;
   Val('12x4', i, code); Show('12x4', i, code);
@@ -34,6 +43,7 @@ begin
   Str(-0.000125, s); writeLn('[' + s + ']');
 end.
 (* output
+0.5
 123 123 0
 12x4 0 3
 -42 -42 0
