@@ -263,6 +263,8 @@ std::string formatText(const std::string& pattern, std::initializer_list<FormatA
 std::string formatDateTime(const std::string& pattern, TDateTime dt) {
   const CivilDateTime c = decodeDateTime(dt);
   std::string out;
+  // One letter gives the number as it is ("d" 4), two or more pad it to two digits ("dd" 04).
+  auto number = [&](int v, std::size_t letters) { out += letters == 1 ? std::to_string(v) : twoDigits(v); };
   bool afterHour = false;  // "mm" right after an hour means minutes
   for (std::size_t i = 0; i < pattern.size();) {
     auto run = [&](char ch) {
@@ -279,32 +281,32 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt) {
         break;
       case 'm':
         n = run('m');
-        out += twoDigits(afterHour ? c.minute : c.month);
+        number(afterHour ? c.minute : c.month, n);
         afterHour = false;
         break;
       case 'd':
         n = run('d');
-        out += twoDigits(c.day);
+        number(c.day, n);
         break;
       case 'h':
         n = run('h');
-        out += twoDigits(c.hour);
+        number(c.hour, n);
         afterHour = true;
         break;
       case 'n':
         n = run('n');
-        out += twoDigits(c.minute);
+        number(c.minute, n);
         afterHour = false;
         break;
       case 's':
         n = run('s');
-        out += twoDigits(c.second);
+        number(c.second, n);
         break;
       case 'z': {
         n = run('z');
         char b[8];
         std::snprintf(b, sizeof b, "%03d", c.millisecond);
-        out += b;
+        out += n == 1 ? std::to_string(c.millisecond) : std::string(b);
         break;
       }
       case ':':

@@ -66,7 +66,8 @@ enum class Builtin : std::uint8_t {
 //   Element               kids: the array or record, the index (a record: the field number
 //                         as ConstInt); shared: the array is dynamic
 //   StrChar               kids: the string, the index (from 1)
-//   CallScript, CallNative  routine; kids: the arguments; isVarArg: which are by reference;
+//   CallScript, CallNative  routine; kids: the arguments; isVarArg: which are by reference
+//                         (a static array to a var open array: ToOpenArray around it);
 //                         hops, link (nested callee): how many levels out of the caller its
 //                         enclosing frame is, and the caller's scope slot
 //   CallIndirect          routine: the procedural type's signature; kids: the arguments,
@@ -94,6 +95,7 @@ struct Expr {
   int link = 0;                        // with hops: the frame slot of the running routine's Scope
   bool wrapTo32 = false;               // AddI ... ShrI: wrap the result to 32 bits
   bool shared = false;                 // Element: of a dynamic array (written in place, no copy)
+  bool openArrayVar = false;           // calls: a static array goes to a var open array parameter
   Routine* routine = nullptr;
   const Property* property = nullptr;
   const ClassInfo* cls = nullptr;      // IsClass/AsClass target, constructor class
@@ -105,7 +107,7 @@ struct Expr {
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class StmtKind : std::uint8_t {
-  Empty, Assign, Call, Compound, If, Case, For, While, Repeat, With, TryExcept, TryFinally,
+  Empty, Assign, Call, Compound, If, Case, For, ForIn, While, Repeat, With, TryExcept, TryFinally,
   Raise, Break, Continue, Exit, Inc, SetLength, Include, Assert,
   // resolved assignments
   AssignInt, AssignReal, AssignValue, AssignProperty, AssignStrChar, AppendString,
@@ -138,6 +140,8 @@ struct ExceptHandler {
 //   Repeat        body; exprs: condition
 //   For           exprs: control variable, start, limit; downto; doPart; slot, global and
 //                 type: the control variable
+//   ForIn         exprs: control variable, the array, string or set gone over; doPart;
+//                 slot, global and type as For
 //   Case          exprs: selector; branches; hasElse, elseList
 //   With          exprs: what is computed once at the start (see withSlots); doPart
 //   TryFinally    body; finallyPart
@@ -186,9 +190,9 @@ struct FieldDecl {
 struct RoutineDecl;
 
 struct TypeSpec {
-  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine } form = Named;
+  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class } form = Named;
   int row = 0, col = 0;
-  std::string name;                  // Named
+  std::string name;                  // Named; Class: the parent class
   // Array: per dimension (low, high), or (index type name, null); Subrange: bounds[0]
   std::vector<std::pair<ExprPtr, ExprPtr>> bounds;
   bool dynamic = false;              // "array of T"
@@ -217,6 +221,7 @@ struct RoutineDecl {
   std::vector<ParamDecl> params;
   std::unique_ptr<TypeSpec> result;
   bool isForward = false;
+  bool isOverload = false;           // "overload": one of several routines of the name
   // Body
   struct Block* block = nullptr;
 };

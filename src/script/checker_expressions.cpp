@@ -1,5 +1,5 @@
-// Expressions: names, members, calls and their arguments, casts, indexing and
-// operators. Each function resolves one node in place: its type and the exact operation.
+// Expressions: names, members, casts, indexing and operators (calls are checked in
+// checker_calls.cpp). Each function resolves one node in place: its type and the exact operation.
 #include "script/checker_impl.h"
 
 namespace kelmo::script {
@@ -119,28 +119,35 @@ bool Checker::Impl::sameArray(const Type* a, const Type* b) const {
   return a->low == b->low && a->high == b->high && sameArray(a->element, b->element);
 }
 
+// Two ordinals of one type, as case labels, comparisons, set elements and stores need
+// them: integers of any width together, and otherwise the same kind, an enumeration's
+// values and subranges only with those of the same enumeration.
+bool Checker::Impl::sameOrdinal(const Type* a, const Type* b) {
+  if (!a->isOrdinal() || !b->isOrdinal() || a->kind != b->kind) return false;
+  return a->kind != TypeKind::Enum || a->base == b->base;
+}
+
 // Whether a value of `from` may be stored into `to`, and how.
 bool Checker::Impl::assignable(const Type* to, const Type* from) const {
   if (to == from) return true;
   switch (to->kind) {
-    case TypeKind::Ordinal: return from->kind == TypeKind::Ordinal;
+    case TypeKind::Ordinal:
+    case TypeKind::Char:
+    case TypeKind::Boolean:
+    case TypeKind::Enum: return sameOrdinal(to, from);
     case TypeKind::Real: return from->kind == TypeKind::Real || from->kind == TypeKind::Ordinal;
     case TypeKind::String: return from->kind == TypeKind::String || from->kind == TypeKind::Char;
-    case TypeKind::Char: return from->kind == TypeKind::Char;
-    case TypeKind::Boolean: return from->kind == TypeKind::Boolean;
     case TypeKind::Class:
       return from->kind == TypeKind::Nil || (from->kind == TypeKind::Class && from->cls->derivesFrom(to->cls));
     case TypeKind::Array:
       if (to->openParam && from->kind == TypeKind::Array) return sameArray(to->element, from->element);
       return sameArray(to, from);
-    case TypeKind::Enum: return from->kind == TypeKind::Enum && from->base == to->base;
     case TypeKind::Procedural:
       return from->kind == TypeKind::Nil ||
              (from->kind == TypeKind::Procedural && sameSignature(*to->signature, *from->signature));
     case TypeKind::Set:
-      return from == p.tEmptySet ||
-             (from->kind == TypeKind::Set && from->element != nullptr && to->element != nullptr &&
-              from->element->kind == to->element->kind && from->element->base == to->element->base);
+      return from == p.tEmptySet || (from->kind == TypeKind::Set && from->element != nullptr &&
+                                     to->element != nullptr && sameOrdinal(from->element, to->element));
     default: return false;
   }
 }
@@ -264,7 +271,7 @@ void Checker::Impl::setLiteral(ExprPtr& e) {
       if (failed(bnd)) return;
       if (!bnd->type->isOrdinal()) return error(*bnd, "Ordinal type required in a set, not '" + bnd->type->name + "'");
       if (element == nullptr) element = bnd->type;
-      if (bnd->type->kind != element->kind || bnd->type->base != element->base)
+      if (!sameOrdinal(bnd->type, element))
         return error(*bnd, "Incompatible types: '" + element->name + "' and '" + bnd->type->name + "'");
     }
     flat.push_back(std::move(bounds[0]));
@@ -335,7 +342,7 @@ void Checker::Impl::name(ExprPtr& e, bool statement) {
       return;
     }
     case Symbol::TypeName: return error(*e, "Expression expected but type '" + e->text + "' found");
-    case Symbol::RoutineName: return callRoutine(e, s->routine, {}, statement);
+    case Symbol::RoutineName: return callNamed(e, *s, {}, statement);
     case Symbol::BuiltinName: return builtin(e, s->builtin, {}, statement);
   }
 }
@@ -456,116 +463,6 @@ bool Checker::Impl::indexedProperty(ExprPtr& e) {
   return true;
 }
 
-// object "." method ["(" args ")"]
-void Checker::Impl::callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vector<ExprPtr> args, bool statement) {
-  e->op = Op::CallMethod;
-  e->routine = m;
-  e->kids.clear();
-  e->kids.push_back(std::move(object));
-  if (!arguments(*e, m, args, m->name)) return;
-  finishCall(*e, m, statement, m->name);
-}
-
-// routine ["(" args ")"]; a nested routine's call also finds the frame it is nested in
-void Checker::Impl::callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement) {
-  e->op = r->isNative ? Op::CallNative : Op::CallScript;
-  e->routine = r;
-  e->kids.clear();
-  if (r->level > 0) reachOut(*e, routine->level - r->level + 1);
-  if (!arguments(*e, r, args, r->name)) return;
-  finishCall(*e, r, statement, r->name);
-}
-
-// The call's type: the result, or no value for a procedure statement.
-void Checker::Impl::finishCall(Expr& e, const Routine* r, bool statement, const std::string& shownName) {
-  if (r->result != nullptr) {
-    e.type = r->result;
-  } else {
-    e.type = p.tVoid;
-    e.text = shownName;
-    if (!statement) {
-      error(e, "Procedure '" + shownName + "' has no value and cannot be used in an expression");
-      e.type = nullptr;
-    }
-  }
-}
-
-// A native's "var Obj: TObject" takes a variable of any class, as an untyped var does
-// (FreeAndNil): natives write back nil or the object they were given.
-static bool nativeObjectVar(const Routine& r, const Param& prm) {
-  return r.isNative && prm.type->kind == TypeKind::Class && prm.type->cls->parent == nullptr;
-}
-
-// Checks the arguments against the parameters and appends them to e.kids.
-bool Checker::Impl::arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& args, const std::string& shownName) {
-  std::size_t required = 0;
-  for (const auto& prm : r->params)
-    if (!prm.defaultValue) ++required;
-  if (args.size() < required) {
-    error(e, "Not enough actual parameters for '" + shownName + "'");
-    return false;
-  }
-  if (args.size() > r->params.size()) {
-    error(*args[r->params.size()], "Too many actual parameters for '" + shownName + "'");
-    return false;
-  }
-  bool ok = true;
-  for (std::size_t i = 0; i < r->params.size(); ++i) {
-    const Param& prm = r->params[i];
-    if (i >= args.size()) {
-      e.kids.push_back(constantNode(Value(), prm.type, e.row, e.col));
-      auto& d = e.kids.back();
-      const Expr& dv = *prm.defaultValue;
-      d->op = dv.op;
-      d->intValue = dv.intValue;
-      d->realValue = dv.realValue;
-      d->text = dv.text;
-      d->routine = dv.routine;
-      e.isVarArg.push_back(false);
-      continue;
-    }
-    ExprPtr& a = args[i];
-    if (prm.mode == ParamMode::Var) {
-      if (!varArgument(a, r, prm)) ok = false;
-      e.isVarArg.push_back(true);
-    } else {
-      if (!valueFor(a, prm.type)) ok = false;
-      e.isVarArg.push_back(false);
-    }
-    e.kids.push_back(std::move(a));
-  }
-  return ok;
-}
-
-// var argument = variable {"." field | "[" index "]"}, of the parameter's very type: the
-// callee reads and writes that variable, field or element (the interpreter's references
-// keep to it while the callee runs).
-bool Checker::Impl::varArgument(ExprPtr& a, const Routine* r, const Param& prm) {
-  expectValue(a);
-  if (failed(a)) return false;
-  if (!isLvalue(*a) || isReadOnly(*a)) {
-    error(*a, isLvalue(*a) ? "Constant object cannot be passed as var parameter"
-                           : "Variable required for var parameter '" + prm.name + "'");
-    return false;
-  }
-  if (prm.type->openParam && !a->type->dynamic) {
-    error(*a, "Only a dynamic array can be passed as var open array parameter '" + prm.name + "'");
-    return false;
-  }
-  const Type* at = a->type;
-  const Type* pt = prm.type;
-  bool identical = at == pt || sameType(at, pt) || (pt->openParam && assignable(pt, at)) ||
-                   (at->kind == TypeKind::Enum && pt->kind == TypeKind::Enum && at->base == pt->base) ||
-                   (at->kind == TypeKind::Ordinal && pt->kind == TypeKind::Ordinal) || sameArray(at, pt) ||
-                   (at->kind == TypeKind::Class && pt->kind == TypeKind::Class &&
-                    (at->cls == pt->cls || nativeObjectVar(*r, prm)));
-  if (!identical) {
-    error(*a, "Types of actual and formal var parameters must be identical: '" + pt->name + "' and '" + at->name + "'");
-    return false;
-  }
-  return true;
-}
-
 // A const parameter or typed constant (or an element of one) cannot be assigned.
 bool Checker::Impl::isReadOnly(const Expr& e) {
   if (isWithValue(e)) return true;
@@ -592,59 +489,6 @@ bool Checker::Impl::isWithValue(const Expr& e) const {
         (base->op == Op::Local || base->op == Op::Global))
       return true;
   return false;
-}
-
-// callee "(" args ")": a routine, a method, a type cast, or a procedural value
-void Checker::Impl::apply(ExprPtr& e, bool statement) {
-  std::vector<ExprPtr> args;
-  for (std::size_t i = 1; i < e->kids.size(); ++i) args.push_back(std::move(e->kids[i]));
-  ExprPtr callee = std::move(e->kids[0]);
-  e->kids.clear();
-  if (callee->op == Op::Member) {
-    callee->row = e->row;
-    callee->col = e->col;
-    member(callee, std::move(args), true, statement);
-    e = std::move(callee);
-    return;
-  }
-  if (callee->op != Op::Name) {  // fs[i](x), Pick(k)(x)
-    expectValue(callee);
-    if (failed(callee)) return;
-    if (callee->type->kind == TypeKind::Procedural) return callIndirect(e, std::move(callee), std::move(args), statement);
-    return error(*callee, "Procedure or function expected before '('");
-  }
-  std::string lower = lowerName(callee->text);
-  if (const WithEntry* w = withMember(lower)) {
-    if (w->record) {
-      withField(callee, *w);
-      if (failed(callee)) return;
-      if (callee->type->kind != TypeKind::Procedural) return error(*callee, "'" + callee->text + "' is a field, not a routine");
-      return callIndirect(e, std::move(callee), std::move(args), statement);
-    }
-    if (w->cls->findProperty(lower)) return error(*callee, "Property '" + callee->text + "' takes no arguments");
-    e->text = callee->text;
-    return callMethod(e, w->cls->findMethod(lower), withObject(*w, e->row, e->col), std::move(args), statement);
-  }
-  Symbol* s = lookup(lower);
-  if (s == nullptr) return error(*callee, unknownName(callee->text));
-  s->used = true;
-  e->text = callee->text;
-  if (s->kind == Symbol::RoutineName && lower == "copy" && !args.empty()) {
-    expectValue(args[0]);
-    if (failed(args[0])) return;
-    if (args[0]->type->kind == TypeKind::Array) return builtin(e, Builtin::Copy, std::move(args), statement);
-  }
-  switch (s->kind) {
-    case Symbol::RoutineName: return callRoutine(e, s->routine, std::move(args), statement);
-    case Symbol::BuiltinName: return builtin(e, s->builtin, std::move(args), statement);
-    case Symbol::TypeName: return typeCast(e, s->type, std::move(args));
-    default:
-      if (s->type == nullptr || s->type->kind != TypeKind::Procedural)
-        return error(*callee, "'" + callee->text + "' is not a procedure or function");
-      expression(callee);
-      if (failed(callee)) return;
-      return callIndirect(e, std::move(callee), std::move(args), statement);
-  }
 }
 
 // type "(" expr ")": ordinal and class casts
@@ -849,8 +693,7 @@ void Checker::Impl::comparison(ExprPtr& e, Tok opTok, const Type* a, const Type*
   static const Op intOps[] = {Op::EqI, Op::NeI, Op::LtI, Op::LeI, Op::GtI, Op::GeI};
   static const Op realOps[] = {Op::EqR, Op::NeR, Op::LtR, Op::LeR, Op::GtR, Op::GeR};
   static const Op strOps[] = {Op::EqS, Op::NeS, Op::LtS, Op::LeS, Op::GtS, Op::GeS};
-  bool same = a->kind == b->kind && (a->kind != TypeKind::Enum || a->base == b->base);
-  if ((a->isOrdinal() && same) || (a->kind == TypeKind::Ordinal && b->kind == TypeKind::Ordinal))
+  if (sameOrdinal(a, b))
     return setType(*e, intOps[k], p.tBoolean);
   if (a->isNumeric() && b->isNumeric()) {
     coerce(e->kids[0], p.tReal);
@@ -886,7 +729,7 @@ void Checker::Impl::inSet(ExprPtr& e) {
     if (failed(e->kids[1])) return;
     const Type* st = e->kids[1]->type;
     if (st->kind != TypeKind::Set) return error(*e->kids[1], "Set expected after 'in', not '" + st->name + "'");
-    if (st->element != nullptr && (st->element->kind != t->kind || st->element->base != t->base))
+    if (st->element != nullptr && !sameOrdinal(st->element, t))
       return error(*e->kids[0], "Incompatible types: '" + t->name + "' and '" + st->element->name + "'");
     return setType(*e, Op::InSetValue, p.tBoolean);
   }
@@ -903,8 +746,7 @@ void Checker::Impl::inSet(ExprPtr& e) {
     for (auto& bnd : bounds) {
       expectValue(bnd);
       if (failed(bnd)) return;
-      bool ok = bnd->type->isOrdinal() && bnd->type->kind == t->kind && bnd->type->base == t->base;
-      if (!ok) return error(*bnd, "Incompatible types: '" + t->name + "' and '" + bnd->type->name + "'");
+      if (!sameOrdinal(bnd->type, t)) return error(*bnd, "Incompatible types: '" + t->name + "' and '" + bnd->type->name + "'");
     }
     if (bounds.size() == 1) {
       flat.push_back(std::move(bounds[0]));

@@ -1,6 +1,7 @@
 #pragma once
 // The checker's private state, shared by its parts: declarations by text and types
-// (checker_types.cpp), expressions (checker_expressions.cpp), built-in routines
+// (checker_types.cpp), expressions (checker_expressions.cpp), calls and overloads
+// (checker_calls.cpp), built-in routines
 // (checker_builtins.cpp), procedural types and values (checker_routine_types.cpp), routines
 // and their nesting (checker_routines.cpp), statements and script declarations
 // (checker_statements.cpp), try, raise and Assert (checker_exceptions.cpp).
@@ -30,7 +31,8 @@ struct Symbol {
   bool global = false;
   bool readOnly = false;   // const parameters
   Value constValue;
-  Routine* routine = nullptr;
+  Routine* routine = nullptr;      // a routine name: the routine, the first of its overloads
+  std::vector<Routine*> overloads;  // an overloaded name: all its routines (else empty)
   Builtin builtin = Builtin::Length;
   int row = 0, col = 0;
   bool used = false;
@@ -138,6 +140,7 @@ struct Checker::Impl {
   void setType(Expr& e, Op op, const Type* t);
   ExprPtr convert(ExprPtr e, Op op, const Type* t);
   bool sameArray(const Type* a, const Type* b) const;
+  static bool sameOrdinal(const Type* a, const Type* b);
   bool assignable(const Type* to, const Type* from) const;
   bool coerce(ExprPtr& e, const Type* to);
   void expression(ExprPtr& e);
@@ -146,6 +149,11 @@ struct Checker::Impl {
   void member(ExprPtr& e, std::vector<ExprPtr> args, bool hasArgs, bool statement);
   void callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vector<ExprPtr> args, bool statement);
   void callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement);
+  void callNamed(ExprPtr& e, const Symbol& s, std::vector<ExprPtr> args, bool statement);
+  Routine* chooseOverload(const Expr& at, const Symbol& s, std::vector<ExprPtr>& args);
+  int overloadCost(const Routine& r, const std::vector<ExprPtr>& args, const std::vector<bool>& open) const;
+  bool sameParameters(const Routine& a, const Routine& b) const;
+  bool addOverload(Symbol& s, Routine* r);
   void finishCall(Expr& e, const Routine* r, bool statement, const std::string& shownName);
   bool arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& args, const std::string& shownName);
   bool varArgument(ExprPtr& a, const Routine* r, const Param& prm);
@@ -192,8 +200,10 @@ struct Checker::Impl {
   void statementBuiltin(Stmt& s, Builtin b, std::vector<ExprPtr> args, int row, int col, const std::string& text);
   bool resultTarget(Expr& t);
   void assignment(Stmt& s);
+  void noteResultAssigned(const Expr& target);
   void propertyAssignment(Stmt& s, const Property* prop);
   void forStatement(Stmt& s);
+  void forInStatement(Stmt& s);
   void caseStatement(Stmt& s);
   bool constantLabel(ExprPtr& e, const Type* t, std::int64_t& out);
   void withStatement(Stmt& s);
@@ -211,6 +221,7 @@ struct Checker::Impl {
   void constant(ConstDecl& c, std::unordered_map<std::string, Symbol>& scope);
   bool constantValue(ExprPtr& e, const Type* t, Value& out);
   void typeDeclaration(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope);
+  void exceptionClass(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope);
 
   struct PendingBody {
     RoutineDecl* decl;

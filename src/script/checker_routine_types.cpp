@@ -110,6 +110,17 @@ bool Checker::Impl::routineValue(ExprPtr& e, const Type* to) {
     return true;
   }
   Routine* r = s->routine;
+  if (!s->overloads.empty()) {  // the overload of the type's very signature
+    r = nullptr;
+    for (Routine* o : s->overloads)
+      if (to != nullptr && sameSignature(*to->signature, *o)) r = o;
+    if (r == nullptr) {
+      error(*n, "There is no overloaded version of '" + n->text + "' of the procedural type " +
+                    (to != nullptr ? to->name : std::string("expected here")));
+      e->type = nullptr;
+      return true;
+    }
+  }
   auto ref = std::make_unique<Expr>();
   ref->op = Op::RoutineRef;
   ref->row = e->row;

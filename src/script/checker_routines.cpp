@@ -10,15 +10,18 @@ namespace kelmo::script {
 
 // routine = heading ";" ["forward" ";"] | heading ";" block ";"
 // The name goes into the scope the declaration stands in: the globals, or the locals of
-// the routine whose block declares it (a nested routine, one level deeper).
+// the routine whose block declares it (a nested routine, one level deeper). Routines
+// declared "overload" share their name; a body after "forward" belongs to the routine of
+// the same parameters.
 void Checker::Impl::routineHeading(RoutineDecl& d, std::vector<PendingBody>& bodies) {
   if (!d.className.empty()) return error(d.row, d.col, "Methods of script classes are not supported");
   if (d.kind == RoutineKind::Constructor) return error(d.row, d.col, "A constructor must belong to a class");
   auto& scope = locals != nullptr ? *locals : globals;
-  std::string key = lowerName(d.name);
-  auto it = scope.find(key);
-  if (it != scope.end() && it->second.kind == Symbol::RoutineName && it->second.row != 0) {
-    Routine* earlier = it->second.routine;
+  auto it = scope.find(lowerName(d.name));
+  Symbol* earlierName =
+      it != scope.end() && it->second.kind == Symbol::RoutineName && it->second.row != 0 ? &it->second : nullptr;
+  if (earlierName != nullptr && earlierName->overloads.empty() && !d.isOverload && !earlierName->routine->isOverload) {
+    Routine* earlier = earlierName->routine;
     if (!earlier->hasBody && !d.isForward && !earlier->isNative) {
       // The body of a forward-declared routine.
       for (auto& b : bodies)
@@ -32,6 +35,17 @@ void Checker::Impl::routineHeading(RoutineDecl& d, std::vector<PendingBody>& bod
   Routine* r = buildRoutine(d, nullptr);
   if (r == nullptr) return;
   r->module.clear();
+  if (earlierName != nullptr) {
+    if (!d.isForward) {
+      for (Routine* o : earlierName->overloads.empty() ? std::vector<Routine*>{earlierName->routine} : earlierName->overloads)
+        if (!o->hasBody && !o->isNative && sameParameters(*o, *r)) {  // the body of a forward-declared overload
+          bodies.push_back({&d, o});
+          o->hasBody = true;
+          return;
+        }
+    }
+    if (!addOverload(*earlierName, r)) return;
+  }
   if (routine != nullptr) {
     r->level = routine->level + 1;
     r->needsScope = true;
@@ -40,14 +54,52 @@ void Checker::Impl::routineHeading(RoutineDecl& d, std::vector<PendingBody>& bod
       routine->scopeSlot = routine->frameSize++;
     }
   }
-  Symbol s;
-  s.kind = Symbol::RoutineName;
-  s.routine = r;
-  if (!declareName(scope, d.name, d.row, d.col, s)) return;
+  if (earlierName == nullptr) {
+    Symbol s;
+    s.kind = Symbol::RoutineName;
+    s.routine = r;
+    if (!declareName(scope, d.name, d.row, d.col, s)) return;
+  }
   if (!d.isForward) {
     r->hasBody = true;
     bodies.push_back({&d, r});
   }
+}
+
+// Parameters that two routines of one name cannot both have: the same count, modes and
+// types (names and results do not tell overloads apart).
+bool Checker::Impl::sameParameters(const Routine& a, const Routine& b) const {
+  if (a.params.size() != b.params.size()) return false;
+  for (std::size_t i = 0; i < a.params.size(); ++i) {
+    const Param& x = a.params[i];
+    const Param& y = b.params[i];
+    if (x.mode != y.mode || !(x.type == y.type || sameType(x.type, y.type))) return false;
+  }
+  return true;
+}
+
+// Adds r to the routines of a name: every one of them says "overload", and no two take the
+// same parameters. False, reported, when r cannot join them.
+bool Checker::Impl::addOverload(Symbol& s, Routine* r) {
+  std::vector<Routine*> set = s.overloads.empty() ? std::vector<Routine*>{s.routine} : s.overloads;
+  for (const Routine* o : set) {
+    if (!o->isOverload) {
+      error(r->row, r->col, "Previous declaration of '" + r->name + "' was not marked with the 'overload' directive");
+      return false;
+    }
+    if (!r->isOverload) {
+      error(r->row, r->col, "Overloaded routine '" + r->name + "' must be marked with the 'overload' directive");
+      return false;
+    }
+    if (sameParameters(*o, *r)) {
+      error(r->row, r->col, "Overloaded routine '" + r->name + "' takes the same parameters as the one at line " +
+                                std::to_string(o->row));
+      return false;
+    }
+  }
+  set.push_back(r);
+  s.overloads = std::move(set);
+  return true;
 }
 
 // An expression that reaches `hops` routines out of the one being checked (a nested
@@ -60,14 +112,16 @@ void Checker::Impl::reachOut(Expr& e, int hops) {
 
 // Forward declarations of a scope whose body never came.
 void Checker::Impl::unsatisfiedForwards(const std::unordered_map<std::string, Symbol>& scope) {
-  std::vector<const Symbol*> missing;  // in source order, not the map's
-  for (const auto& [key, s] : scope)
-    if (s.kind == Symbol::RoutineName && s.row != 0 && !s.routine->hasBody && !s.routine->isNative)
-      missing.push_back(&s);
-  std::sort(missing.begin(), missing.end(), [](const Symbol* a, const Symbol* b) {
+  std::vector<const Routine*> missing;  // in source order, not the map's
+  for (const auto& [key, s] : scope) {
+    if (s.kind != Symbol::RoutineName || s.row == 0) continue;
+    for (const Routine* r : s.overloads.empty() ? std::vector<Routine*>{s.routine} : s.overloads)
+      if (!r->hasBody && !r->isNative) missing.push_back(r);
+  }
+  std::sort(missing.begin(), missing.end(), [](const Routine* a, const Routine* b) {
     return a->row != b->row ? a->row < b->row : a->col < b->col;
   });
-  for (const Symbol* s : missing) error(s->row, s->col, "Unsatisfied forward declaration: '" + s->routine->name + "'");
+  for (const Routine* r : missing) error(r->row, r->col, "Unsatisfied forward declaration: '" + r->name + "'");
 }
 
 // block = {declaration} compound, of a routine. Its nested routines are checked after its

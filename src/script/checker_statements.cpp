@@ -36,6 +36,7 @@ void Checker::Impl::statement(StmtPtr& s) {
       condition(s->exprs[0]);
       return;
     case StmtKind::For: return forStatement(*s);
+    case StmtKind::ForIn: return forInStatement(*s);
     case StmtKind::Case: return caseStatement(*s);
     case StmtKind::With: return withStatement(*s);
     case StmtKind::TryFinally:
@@ -154,7 +155,7 @@ void Checker::Impl::statementBuiltin(Stmt& s, Builtin b, std::vector<ExprPtr> ar
       expectValue(args[1]);
       if (failed(args[1])) return;
       const Type* et = args[1]->type;
-      if (et->kind != t->element->kind || et->base != t->element->base)
+      if (!sameOrdinal(et, t->element))
         return error(*args[1], "Incompatible types: '" + t->element->name + "' and '" + et->name + "'");
       s.kind = StmtKind::Include;
       s.step = b == Builtin::Include ? 1 : -1;
@@ -205,6 +206,16 @@ bool Checker::Impl::resultTarget(Expr& t) {
   return false;
 }
 
+// A store into Result itself, or a field or element of it, of this function or of one
+// around it (an assignment, or Result passed as a var argument).
+void Checker::Impl::noteResultAssigned(const Expr& target) {
+  const Expr* root = &target;
+  while (root->op == Op::Element) root = root->kid(0);
+  if ((root->op == Op::Local || root->op == Op::Outer) && root->slot == 0)
+    if (RoutineScope* sc = scopeOut(root->op == Op::Outer ? root->hops : 0); sc != nullptr && sc->routine->result != nullptr)
+      sc->routine->resultAssigned = true;
+}
+
 // assignment = designator ":=" expression
 void Checker::Impl::assignment(Stmt& s) {
   ExprPtr& target = s.exprs[0];
@@ -252,12 +263,7 @@ void Checker::Impl::assignment(Stmt& s) {
     expression(target);
   }
   if (failed(target)) return;
-  // Result itself, or a field or element of it, of this function or of one around it.
-  const Expr* root = target.get();
-  while (root->op == Op::Element) root = root->kid(0);
-  if ((root->op == Op::Local || root->op == Op::Outer) && root->slot == 0)
-    if (RoutineScope* sc = scopeOut(root->op == Op::Outer ? root->hops : 0); sc != nullptr && sc->routine->result != nullptr)
-      sc->routine->resultAssigned = true;
+  noteResultAssigned(*target);
   if (target->op == Op::StrChar) {
     if (!isLvalue(*target->kid(0)) || isReadOnly(*target->kid(0))) return error(*target, "Left side cannot be assigned to");
     expectValue(value);
@@ -325,6 +331,34 @@ void Checker::Impl::forStatement(Stmt& s) {
   --loopDepth;
 }
 
+// for in = "for" name "in" expr "do" statement: the control variable, a simple variable,
+// takes each element of an array, each character of a string or each member of a set
+// (in order); the elements must be assignable to it.
+void Checker::Impl::forInStatement(Stmt& s) {
+  ExprPtr& var = s.exprs[0];
+  expression(var);
+  ExprPtr& collection = s.exprs[1];
+  expectValue(collection);
+  callIfProcedural(collection);
+  if (failed(var) || failed(collection)) return;
+  if ((var->op != Op::Local && var->op != Op::Global) || isReadOnly(*var))
+    return error(*var, "For loop control variable must be a simple variable");
+  const Type* t = collection->type;
+  const Type* element = t->kind == TypeKind::String                           ? p.tChar
+                        : t->kind == TypeKind::Array || t->kind == TypeKind::Set ? t->element
+                                                                                : nullptr;
+  if (element == nullptr || element == p.tConstItem)
+    return error(*collection, "'for ... in' goes over an array, a string or a set, not '" + t->name + "'");
+  if (!assignable(var->type, element))
+    return error(*var, "Incompatible types: '" + var->type->name + "' and '" + element->name + "'");
+  s.global = var->op == Op::Global;
+  s.slot = var->slot;
+  s.type = var->type;
+  ++loopDepth;
+  statement(s.doPart);
+  --loopDepth;
+}
+
 // case = "case" expr "of" {labels ":" statement ";"} ["else" statements] "end"
 void Checker::Impl::caseStatement(Stmt& s) {
   expectValue(s.exprs[0]);
@@ -362,7 +396,7 @@ void Checker::Impl::caseStatement(Stmt& s) {
 bool Checker::Impl::constantLabel(ExprPtr& e, const Type* t, std::int64_t& out) {
   expectValue(e);
   if (failed(e)) return false;
-  if (!(e->type->kind == t->kind)) {
+  if (!sameOrdinal(e->type, t)) {
     error(*e, "Incompatible types: '" + t->name + "' and '" + e->type->name + "'");
     return false;
   }
@@ -615,6 +649,7 @@ void Checker::Impl::constant(ConstDecl& c, std::unordered_map<std::string, Symbo
 
 // type = name "=" type ";"
 void Checker::Impl::typeDeclaration(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope) {
+  if (td.type->form == TypeSpec::Class) return exceptionClass(td, scope);
   const Type* t = resolveType(*td.type);
   if (t == nullptr) return;
   // A procedural type made by this declaration is named by it in messages.
@@ -623,6 +658,30 @@ void Checker::Impl::typeDeclaration(TypeDecl& td, std::unordered_map<std::string
   s.kind = Symbol::TypeName;
   s.type = t;
   declareName(scope, td.name, td.row, td.col, s);
+}
+
+// exception class = name "=" "class" "(" parent ")": a class of the exception tree that a
+// script raises and catches to tell its faults apart, with its parent's members only;
+// declared at the top level, as Object Pascal has no local classes
+void Checker::Impl::exceptionClass(TypeDecl& td, std::unordered_map<std::string, Symbol>& scope) {
+  if (&scope != &globals)
+    return error(td.type->row, td.type->col, "Local class types are not allowed: declare '" + td.name + "' at the top level");
+  const Type* parent = typeByName(td.type->name, td.type->row, td.type->col);
+  if (parent == nullptr) return;
+  if (parent->kind != TypeKind::Class || p.cException == nullptr || !parent->cls->derivesFrom(p.cException))
+    return error(td.type->row, td.type->col,
+                 "Scripts declare exception classes only: '" + parent->name + "' is not Exception or one of its descendants");
+  p.classes.emplace_back();
+  ClassInfo* c = &p.classes.back();
+  c->name = td.name;
+  c->parent = parent->cls;
+  Type* t = const_cast<Type*>(makeType(TypeKind::Class, td.name));
+  t->cls = c;
+  c->type = t;
+  Symbol s;
+  s.kind = Symbol::TypeName;
+  s.type = t;
+  if (declareName(scope, td.name, td.row, td.col, s)) p.typeNames[lowerName(td.name)] = t;
 }
 
 // program = ["program" name ";"] {declaration} compound "."

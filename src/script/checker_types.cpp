@@ -2,6 +2,7 @@
 // specifications and routine headings.
 #include "script/checker_impl.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "script/parser.h"
@@ -218,7 +219,8 @@ Routine* Checker::Impl::declareMethod(std::string_view className, std::string_vi
   return r;
 }
 
-// global routine heading (by text); a later one replaces an earlier one
+// global routine heading (by text); a later one replaces an earlier one, or joins it when
+// both are declared "overload" (replacing the overload of the same parameters)
 Routine* Checker::Impl::declareRoutine(std::string_view declaration) {
   Routine* r = routineFromText(declaration, nullptr);
   if (r == nullptr) return nullptr;
@@ -227,6 +229,16 @@ Routine* Checker::Impl::declareRoutine(std::string_view declaration) {
   if (it != globals.end() && it->second.kind != Symbol::RoutineName) {
     error(r->row, r->col, "Duplicate identifier '" + r->name + "'");
     return nullptr;
+  }
+  if (it != globals.end() && r->isOverload && it->second.routine->isOverload) {
+    Symbol& s = it->second;
+    std::vector<Routine*> set = s.overloads.empty() ? std::vector<Routine*>{s.routine} : s.overloads;
+    auto same = std::find_if(set.begin(), set.end(), [&](const Routine* o) { return sameParameters(*o, *r); });
+    if (same != set.end()) *same = r;
+    else set.push_back(r);
+    s.routine = set.front();
+    s.overloads = set.size() > 1 ? std::move(set) : std::vector<Routine*>{};
+    return r;
   }
   Symbol s;
   s.kind = Symbol::RoutineName;
@@ -355,6 +367,9 @@ const Type* Checker::Impl::resolveType(TypeSpec& typeSpec) {
     case TypeSpec::Record: return recordType(typeSpec);
     case TypeSpec::Array: return arrayType(typeSpec);
     case TypeSpec::Routine: return routineType(typeSpec);
+    case TypeSpec::Class:
+      error(typeSpec.row, typeSpec.col, "A class is declared in a type section: 'EFault = class(Exception);'");
+      return nullptr;
   }
   return nullptr;
 }
@@ -391,7 +406,7 @@ const Type* Checker::Impl::subrangeType(TypeSpec& typeSpec) {
   if (!constantInt(lowE, low) || !constantInt(highE, high)) return nullptr;
   const Type* a = lowE->type;
   const Type* b = highE->type;
-  if (a->kind != b->kind || (a->kind == TypeKind::Enum && a->base != b->base)) {
+  if (!sameOrdinal(a, b)) {
     error(*highE, "Incompatible types: '" + a->name + "' and '" + b->name + "'");
     return nullptr;
   }
@@ -535,6 +550,7 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
   r->module = module;
   r->row = decl.row;
   r->col = decl.col;
+  r->isOverload = decl.isOverload;
   std::unordered_set<std::string> seen;
   for (auto& group : decl.params) {
     const Type* t = nullptr;

@@ -61,6 +61,36 @@ void Interpreter::Impl::depthFault(const Expr* e) {
   fault(e, "Stack overflow: more than " + std::to_string(limits.maxCallDepth) + " nested calls", FaultClass::StackOverflow);
 }
 
+// After the arguments are evaluated (an index of the same array among them reads it with
+// its own bounds), each static array passed to a var open array parameter is unshared, so
+// that the callee's writes land in the variable alone, and based at 0.
+void Interpreter::Impl::baseAtZero(const Routine* r, const Expr* e, Ref* refs, OpenArrayBases& bases) {
+  for (std::size_t i = 0; i < r->params.size(); ++i) {
+    if (e->kid(i)->op != Op::ToOpenArray) continue;
+    const Ref& ref = refs[r->paramSlot[i]];
+    Value::ArrayRep& a = writeRef(ref, e)->mutableArray();
+    if (bases.in == nullptr) {
+      bases.in = this;
+      bases.mark = rebased.size();
+    }
+    rebased.emplace_back(ref, a.low);
+    a.low = 0;
+  }
+}
+
+// The low bounds back, through the references (the variable may hold another array by now);
+// a variable no longer there (a shortened dynamic array's element) has nothing to restore.
+void Interpreter::Impl::restoreBases(std::size_t mark) noexcept {
+  while (rebased.size() > mark) {
+    const auto [ref, low] = rebased.back();
+    rebased.pop_back();
+    try {
+      if (Value::ArrayRep* a = writeRef(ref, nullptr)->arrayRep()) a->low = low;
+    } catch (...) {
+    }
+  }
+}
+
 // A new frame's arrays and records, and the Scope of a routine that has nested routines or
 // is one: a nested routine's frame links to the frame of the routine it is nested in, found
 // from the caller's (the caller is that routine, or nested in it too), and a routine keeps
@@ -121,7 +151,7 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
     const Expr* a = e->kid(first + i);
     const Type* t = r->params[i].type;
     if (e->isVarArg[i]) {
-      targets[i] = reference(a);
+      targets[i] = reference(a->op == Op::ToOpenArray ? a->kid(0) : a);
     } else {
       targets[i] = {nullptr, nullptr};
       store(&args[i], t, a);
@@ -130,7 +160,7 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
   for (std::size_t i = 0; i < n; ++i)
     if (e->isVarArg[i]) args[i] = fromNative(*readRef(targets[i], e), r->params[i].type, e->kid(first + i));
   if (!r->native) fault(e, "'" + r->name + "' has no native implementation bound");
-  NativeCall call(&self, args, n);
+  NativeCall call(&self, args, n, r, &limits);
   Value result = callNative(r->native, call, e, "routine");
   for (std::size_t i = 0; i < n; ++i)
     if (e->isVarArg[i]) *writeRef(targets[i], e) = fromNative(std::move(args[i]), r->params[i].type, e);
@@ -204,10 +234,10 @@ Value Interpreter::Impl::readProperty(const Expr* e) {
   if (!prop->indexParams.empty()) {
     std::vector<Value> indices(prop->indexParams.size());
     for (std::size_t i = 0; i < indices.size(); ++i) store(&indices[i], prop->indexParams[i].type, e->kid(i + 1));
-    NativeCall call(&self, indices.data(), indices.size());
+    NativeCall call(&self, indices.data(), indices.size(), nullptr, &limits);
     return fromNative(callNative(prop->reader, call, e, "property reader"), prop->type, e);
   }
-  NativeCall call(&self, nullptr, 0);
+  NativeCall call(&self, nullptr, 0, nullptr, &limits);
   Value result = callNative(prop->reader, call, e, "property reader");
   return fromNative(std::move(result), prop->type, e);
 }
@@ -225,11 +255,11 @@ void Interpreter::Impl::writeProperty(const Stmt* s) {
     std::vector<Value> args(prop->indexParams.size() + 1);
     args[0] = std::move(v);
     for (std::size_t i = 1; i < args.size(); ++i) store(&args[i], prop->indexParams[i - 1].type, target->kid(i));
-    NativeCall call(&self, args.data(), args.size());
+    NativeCall call(&self, args.data(), args.size(), nullptr, &limits);
     callNative(prop->writer, call, target, "property writer");
     return;
   }
-  NativeCall call(&self, &v, 1);
+  NativeCall call(&self, &v, 1, nullptr, &limits);
   callNative(prop->writer, call, target, "property writer");
 }
 

@@ -316,6 +316,23 @@ struct Interpreter::Impl {
     }
   };
 
+  // Static arrays passed to var open array parameters are based at 0 while the callee runs,
+  // as it indexes every open array, and get their own low bound back however the call ends.
+  // (The callee that also reaches such an array by its name sees it based at 0 meanwhile.)
+  std::vector<std::pair<Ref, std::int64_t>> rebased;  // such variables and their low bounds
+  struct OpenArrayBases {
+    Impl* in = nullptr;  // set when the call rebased an array
+    std::size_t mark = 0;
+    OpenArrayBases() = default;
+    OpenArrayBases(const OpenArrayBases&) = delete;
+    OpenArrayBases& operator=(const OpenArrayBases&) = delete;
+    ~OpenArrayBases() {
+      if (in != nullptr) in->restoreBases(mark);
+    }
+  };
+  __attribute__((noinline)) void restoreBases(std::size_t mark) noexcept;
+  __attribute__((noinline)) void baseAtZero(const Routine* r, const Expr* e, Ref* refs, OpenArrayBases& bases);
+
   // Calls script routine r with the arguments of call e and hands its result slot to `take`
   // before the frame goes.
   template <class Take>
@@ -335,10 +352,12 @@ struct Interpreter::Impl {
       const Param& prm = r->params[i];
       const Expr* a = e->kid(i);
       Value* slot = &frame.slots[r->paramSlot[i]];
-      if (prm.mode == ParamMode::Var) frameRefs[r->paramSlot[i]] = reference(a);
+      if (prm.mode == ParamMode::Var) frameRefs[r->paramSlot[i]] = reference(a->op == Op::ToOpenArray ? a->kid(0) : a);
       else if (prm.type->kind == TypeKind::Ordinal) slot->setInt(prm.type->wrap(arith(a)));
       else store(slot, prm.type, a);
     }
+    OpenArrayBases bases;
+    if (e->openArrayVar) [[unlikely]] baseAtZero(r, e, frameRefs, bases);
     Scope own;
     if (r->setsUpFrame) setUpFrame(r, e, frame.slots, frameRefs, own);
     frame.enter(frameRefs);
@@ -369,6 +388,7 @@ struct Interpreter::Impl {
   Flow exec(const Stmt* s);
   __attribute__((noinline)) Flow execRare(const Stmt* s);
   Flow execFor(const Stmt* s);
+  Flow execForIn(const Stmt* s);
   Flow execTryFinally(const Stmt* s);
   Flow execTryExcept(const Stmt* s);
   Flow handle(const Stmt* s, ScriptError& err);

@@ -117,6 +117,7 @@ Flow Interpreter::Impl::execRare(const Stmt* s) {
       }
       return Flow::Normal;
     case StmtKind::For: return execFor(s);
+    case StmtKind::ForIn: return execForIn(s);
     case StmtKind::Case: {
       std::int64_t v = evalInt(s->expr(0));
       for (const auto& b : s->branches)
@@ -189,6 +190,52 @@ Flow Interpreter::Impl::execFor(const Stmt* s) {
     }
   }
   return Flow::Normal;
+}
+
+// for x in collection: the collection is evaluated once, and the loop goes over that value
+// (what the body does to the variable it came from does not change the turns).
+Flow Interpreter::Impl::execForIn(const Stmt* s) {
+  const Value collection = eval(s->expr(1));
+  Value& var = s->global ? globals[static_cast<std::size_t>(s->slot)] : locals[s->slot];
+  const Type* t = s->type;
+  const Stmt* body = s->doPart.get();
+  auto turn = [&](auto&& set) {
+    set();
+    return exec(body);
+  };
+  switch (s->expr(1)->type->kind) {
+    case TypeKind::String: {
+      const std::string_view text = collection.text();
+      for (const char c : text) {
+        const Flow f = turn([&] { var.setInt(static_cast<unsigned char>(c)); });
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+      }
+      return Flow::Normal;
+    }
+    case TypeKind::Set:
+      for (std::int64_t member = 0; member < 256; ++member) {
+        if (!collection.hasElement(member)) continue;
+        const Flow f = turn([&] { var.setInt(member); });
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+      }
+      return Flow::Normal;
+    default: {
+      const Value::ArrayRep* a = collection.arrayRep();
+      for (std::size_t i = 0; a != nullptr && i < a->items.size(); ++i) {
+        const Value& item = a->items[i];
+        const Flow f = turn([&] {
+          if (t->kind == TypeKind::Real) var.setDouble(item.asDouble());
+          else if (t->isOrdinal()) var.setInt(t->wrap(item.asInt()));
+          else var = item;
+        });
+        if (f == Flow::Break) break;
+        if (f == Flow::Exit) return f;
+      }
+      return Flow::Normal;
+    }
+  }
 }
 
 }  // namespace kelmo::script

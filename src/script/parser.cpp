@@ -31,10 +31,15 @@ class Parser {
     return prog;
   }
 
-  // heading = ("procedure"|"function"|"constructor") ident [params] [":" type] [";"]
+  // heading text = heading [";"] ["overload" [";"]]
   std::unique_ptr<RoutineDecl> headingText() {
     auto r = heading();
     accept(Tok::Semicolon);
+    if (at(Tok::Identifier) && sameName(cur().text, "overload")) {
+      take();
+      r->isOverload = true;
+      accept(Tok::Semicolon);
+    }
     if (cur().kind != Tok::EndOfText) fail("end of declaration expected but " + describe(cur()) + " found");
     return r;
   }
@@ -229,7 +234,7 @@ class Parser {
   // type = ident | subrange | "(" ident {"," ident} ")" | "set" "of" type
   //      | "array" ["[" index {"," index} "]"] "of" (type | "const")
   //      | "record" {ident {"," ident} ":" type ";"} "end"
-  //      | routine type
+  //      | routine type | exception class
   // index = subrange | ident;  subrange = constant ".." constant
   std::unique_ptr<TypeSpec> typeSpec() {
     Nest nest(*this);
@@ -297,9 +302,18 @@ class Parser {
       expect(Tok::RParen);
       return t;
     }
-    if (at(Tok::Identifier) && sameName(cur().text, "class"))
-      fail("Scripts cannot declare classes: use the classes the system declares, such as Exception and its "
-           "descendants");
+    if (at(Tok::Identifier) && sameName(cur().text, "class")) {
+      // exception class = "class" "(" ident ")" ["end"]: no fields, no methods
+      const Token& kw = take();
+      if (accept(Tok::LParen)) {
+        t->form = TypeSpec::Class;
+        t->name = expect(Tok::Identifier).text;
+        expect(Tok::RParen);
+        if (accept(Tok::End) || at(Tok::Semicolon)) return t;
+      }
+      failAt(kw, "Scripts do not declare classes of their own: only exception classes without fields or methods, "
+                 "such as 'EFault = class(Exception);'");
+    }
     if (at(Tok::Identifier) && next().kind != Tok::DotDot && next().kind != Tok::LParen &&
         next().kind != Tok::Plus && next().kind != Tok::Minus && next().kind != Tok::Star) {
       t->name = take().text;
@@ -380,16 +394,18 @@ class Parser {
     return agg;
   }
 
-  // routine = heading ";" ("forward" ";" | block ";")
+  // routine = heading ";" ["overload" ";"] ("forward" ";" ["overload" ";"] | block ";")
   void routineDecl(Block* b) {
     auto r = heading();
     expect(Tok::Semicolon);
+    overloadDirective(*r);
     // Scripts run on the rig's computer: they call no code outside the engine.
     if (at(Tok::Identifier) && sameName(cur().text, "external"))
       fail("Routines declared external (calls into libraries) are not offered to scripts");
     if (accept(Tok::Forward)) {
       r->isForward = true;
       expect(Tok::Semicolon);
+      overloadDirective(*r);
     } else {
       r->block = block();
       expect(Tok::Semicolon);
@@ -398,6 +414,14 @@ class Parser {
     d.kind = Decl::Routine;
     d.routine = std::move(r);
     b->decls.push_back(std::move(d));
+  }
+
+  // "overload" ";": the name may stand for several routines that differ in their parameters
+  void overloadDirective(RoutineDecl& r) {
+    if (!at(Tok::Identifier) || !sameName(cur().text, "overload")) return;
+    take();
+    r.isOverload = true;
+    expect(Tok::Semicolon);
   }
 
   // heading = ("procedure"|"function"|"constructor") ident ["." ident] [params] [":" type]
@@ -562,6 +586,7 @@ class Parser {
   }
 
   // for = "for" ident ":=" expr ("to"|"downto") expr "do" statement
+  //     | "for" ident "in" expr "do" statement
   StmtPtr forStatement() {
     auto s = node(StmtKind::For);
     take();
@@ -572,7 +597,14 @@ class Parser {
     var->row = name.row;
     var->col = name.col;
     s->exprs.push_back(std::move(var));
-    expect(Tok::Assign);
+    if (accept(Tok::In)) {
+      s->kind = StmtKind::ForIn;
+      s->exprs.push_back(expression());
+      expect(Tok::Do);
+      s->doPart = statement();
+      return s;
+    }
+    if (!accept(Tok::Assign)) fail("':=' or 'in' expected but " + describe(cur()) + " found");
     s->exprs.push_back(expression());
     if (accept(Tok::Downto)) {
       s->downto = true;

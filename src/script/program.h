@@ -88,6 +88,7 @@ struct Routine {
   const ClassInfo* owner = nullptr;  // methods and constructors
   std::string module;             // the plug-in that declared it; empty for the script
   int row = 0, col = 0;
+  bool isOverload = false;        // declared "overload": its name may stand for several routines
 
   // Native routines.
   bool isNative = false;

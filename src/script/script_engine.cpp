@@ -138,7 +138,7 @@ struct ScriptEngine::Impl {
     checker.reset();
     auto prog = std::make_unique<Program>();
     auto check = std::make_unique<Checker>(*prog, messages);
-    SystemContext context{&limits, &stop};
+    SystemContext context{&stop};
     declareSystemUnit(*check, *prog, context);
     Declarations declarations(*check);
     for (const auto& plugin : plugins) {

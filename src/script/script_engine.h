@@ -54,12 +54,21 @@ std::string formatMessage(const CompilerMessage& m);
 
 // ---- natives --------------------------------------------------------------------------
 
+struct ExecutionLimits;
+struct Routine;
+
 // What a native sees of one call. Arguments arrive converted to their declared types
 // (integers, boolean and char as ordinals, floating types as doubles, strings, objects).
+// Natives read them through the readers below and refuse a bad one with argError, as
+// Lua's lauxlib does, so that every refusal names the routine and the argument:
+//   const std::int64_t n = c.integer(1);
+//   if (n < 0) c.argError(1, "the count is negative");
+//   c.checkLength(c.text(0).size() * n);   // the host's limit of a string, before building it
 class NativeCall {
  public:
-  NativeCall(const Value* self, Value* args, std::size_t count) noexcept
-      : self_(self), args_(args), count_(count) {}
+  NativeCall(const Value* self, Value* args, std::size_t count, const Routine* routine = nullptr,
+             const ExecutionLimits* limits = nullptr) noexcept
+      : self_(self), args_(args), count_(count), routine_(routine), limits_(limits) {}
 
   // The object of a method or property accessor; nil for global routines and constructors.
   const Value& self() const noexcept { return *self_; }
@@ -68,10 +77,30 @@ class NativeCall {
   // A property writer gets the new value as argument 0.
   Value& arg(std::size_t i) const noexcept { return args_[i]; }
 
+  // Argument i as its declared type gives it.
+  std::int64_t integer(std::size_t i) const noexcept { return args_[i].asInt(); }
+  double real(std::size_t i) const noexcept { return args_[i].asDouble(); }
+  bool boolean(std::size_t i) const noexcept { return args_[i].asBool(); }
+  char character(std::size_t i) const noexcept { return args_[i].asChar(); }
+  std::string_view text(std::size_t i) const noexcept { return args_[i].text(); }
+
+  // The routine called ("" for a property accessor) and the limits of the run.
+  std::string_view routineName() const noexcept;
+  const ExecutionLimits& limits() const noexcept;
+
+  // Refuses argument i: an exception of `exceptionClass` whose message names the routine
+  // and the parameter, "RoundTo: argument 2 (ADigit): digit 40 is out of range -37..37".
+  [[noreturn]] void argError(std::size_t i, std::string_view why,
+                             std::string_view exceptionClass = "EArgumentException") const;
+  // Refuses a string longer than the host allows (EOutOfMemory), before it is built.
+  void checkLength(std::size_t bytes) const;
+
  private:
   const Value* self_;
   Value* args_;
   std::size_t count_;
+  const Routine* routine_;
+  const ExecutionLimits* limits_;
 };
 
 // Returns the function result, the property value or the new object (constructors);

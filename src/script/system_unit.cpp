@@ -29,12 +29,6 @@ double notOverflowed(double result) {
   return result;
 }
 
-void checkLength(const SystemContext& c, std::size_t n) {
-  if (n > c.limits->maxStringLength)
-    throw PascalException("EOutOfMemory",
-                          "String too long (more than " + std::to_string(c.limits->maxStringLength) + " bytes)");
-}
-
 [[noreturn]] void notANumber(const Value& text, const char* what) {
   throw PascalException("EConvertError", "'" + text.asString() + "' is not a valid " + what);
 }
@@ -105,8 +99,6 @@ std::string hexText(std::uint64_t v, std::int64_t digits) {
   return s;
 }
 
-double argReal(const NativeCall& c, std::size_t i) { return c.arg(i).asDouble(); }
-
 }  // namespace
 
 void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
@@ -153,76 +145,76 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   ch.declareType("TDateTime", "double");
 
   // Conversions
-  def("function IntToStr(Value: Int64): string", [](NativeCall& c) { return Value(std::to_string(c.arg(0).asInt())); });
+  def("function IntToStr(Value: Int64): string", [](NativeCall& c) { return Value(std::to_string(c.integer(0))); });
   def("function StrToInt(const S: string): Integer", [](NativeCall& c) {
     std::int64_t v = 0;
-    if (!parseInteger(c.arg(0).text(), v) || v < INT32_MIN || v > INT32_MAX) notANumber(c.arg(0), "integer value");
+    if (!parseInteger(c.text(0), v) || v < INT32_MIN || v > INT32_MAX) notANumber(c.arg(0), "integer value");
     return Value(v);
   });
   def("function StrToInt64(const S: string): Int64", [](NativeCall& c) {
     std::int64_t v = 0;
-    if (!parseInteger(c.arg(0).text(), v)) notANumber(c.arg(0), "integer value");
+    if (!parseInteger(c.text(0), v)) notANumber(c.arg(0), "integer value");
     return Value(v);
   });
   def("function StrToIntDef(const S: string; Default: Integer): Integer", [](NativeCall& c) {
     std::int64_t v = 0;
-    if (!parseInteger(c.arg(0).text(), v) || v < INT32_MIN || v > INT32_MAX) return c.arg(1);
+    if (!parseInteger(c.text(0), v) || v < INT32_MIN || v > INT32_MAX) return c.arg(1);
     return Value(v);
   });
-  def("function FloatToStr(Value: Double): string", [](NativeCall& c) { return Value(formatGeneral(argReal(c, 0))); });
+  def("function FloatToStr(Value: Double): string", [](NativeCall& c) { return Value(formatGeneral(c.real(0))); });
   def("function StrToFloat(const S: string): Double", [](NativeCall& c) {
     double v = 0;
-    if (!parseFloat(c.arg(0).text(), v)) notANumber(c.arg(0), "floating point value");
+    if (!parseFloat(c.text(0), v)) notANumber(c.arg(0), "floating point value");
     return Value(v);
   });
   def("function StrToFloatDef(const S: string; Default: Double): Double", [](NativeCall& c) {
     double v = 0;
-    return parseFloat(c.arg(0).text(), v) ? Value(v) : c.arg(1);
+    return parseFloat(c.text(0), v) ? Value(v) : c.arg(1);
   });
   // A negative value of Integer range shows its 32-bit pattern, as Format's %x does: an
   // Integer's -1 is FFFFFFFF, not sixteen digits.
   def("function IntToHex(Value: Int64; Digits: Integer): string", [](NativeCall& c) {
-    const std::int64_t n = c.arg(0).asInt();
+    const std::int64_t n = c.integer(0);
     const std::uint64_t bits = n < 0 && n >= INT32_MIN ? static_cast<std::uint32_t>(n) : static_cast<std::uint64_t>(n);
-    return Value(hexText(bits, c.arg(1).asInt()));
+    return Value(hexText(bits, c.integer(1)));
   });
   // Without UseBoolStrs a Boolean reads as the number it is stored as, as Object Pascal's does.
   def("function BoolToStr(B: Boolean; UseBoolStrs: Boolean = False): string", [](NativeCall& c) {
-    if (c.arg(1).asBool()) return Value(c.arg(0).asBool() ? "True" : "False");
-    return Value(c.arg(0).asBool() ? "-1" : "0");
+    if (c.boolean(1)) return Value(c.boolean(0) ? "True" : "False");
+    return Value(c.boolean(0) ? "-1" : "0");
   });
 
   // Strings
   // Copy(S, Index) takes the rest of the text.
   def("function Copy(const S: string; Index: Integer; Count: Integer = MaxInt): string", [](NativeCall& c) {
-    std::string_view s = c.arg(0).text();
-    std::int64_t index = std::max<std::int64_t>(c.arg(1).asInt(), 1);
-    std::int64_t count = c.arg(2).asInt();
+    std::string_view s = c.text(0);
+    std::int64_t index = std::max<std::int64_t>(c.integer(1), 1);
+    std::int64_t count = c.integer(2);
     if (count <= 0 || index > static_cast<std::int64_t>(s.size())) return Value(std::string_view());
     return Value(s.substr(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count)));
   });
   // Pos(Substr, S, Offset) searches from Offset on; an offset outside the text finds nothing.
   def("function Pos(const Substr, S: string; Offset: Integer = 1): Integer", [](NativeCall& c) {
-    std::string_view sub = c.arg(0).text(), s = c.arg(1).text();
-    std::int64_t offset = c.arg(2).asInt();
+    std::string_view sub = c.text(0), s = c.text(1);
+    std::int64_t offset = c.integer(2);
     if (sub.empty() || offset < 1 || offset > static_cast<std::int64_t>(s.size())) return Value(0);
     std::size_t at = s.find(sub, static_cast<std::size_t>(offset - 1));
     return Value(at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1);
   });
   def("procedure Delete(var S: string; Index, Count: Integer)", [](NativeCall& c) {
     std::string s = c.arg(0).asString();
-    std::int64_t index = c.arg(1).asInt(), count = c.arg(2).asInt();
+    std::int64_t index = c.integer(1), count = c.integer(2);
     if (index >= 1 && index <= static_cast<std::int64_t>(s.size()) && count > 0) {
       s.erase(static_cast<std::size_t>(index - 1), static_cast<std::size_t>(count));
       c.arg(0) = Value(s);
     }
     return Value();
   });
-  def("procedure Insert(const Source: string; var S: string; Index: Integer)", [ctx](NativeCall& c) {
+  def("procedure Insert(const Source: string; var S: string; Index: Integer)", [](NativeCall& c) {
     std::string s = c.arg(1).asString();
-    std::int64_t index = std::clamp<std::int64_t>(c.arg(2).asInt(), 1, static_cast<std::int64_t>(s.size()) + 1);
-    checkLength(ctx, s.size() + c.arg(0).text().size());
-    s.insert(static_cast<std::size_t>(index - 1), c.arg(0).text());
+    std::int64_t index = std::clamp<std::int64_t>(c.integer(2), 1, static_cast<std::int64_t>(s.size()) + 1);
+    c.checkLength(s.size() + c.text(0).size());
+    s.insert(static_cast<std::size_t>(index - 1), c.text(0));
     c.arg(1) = Value(s);
     return Value();
   });
@@ -238,50 +230,50 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
       if (ch2 >= 'A' && ch2 <= 'Z') ch2 = static_cast<char>(ch2 - 'A' + 'a');
     return Value(s);
   });
-  def("function Trim(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.arg(0).text(), true, true)); });
-  def("function TrimLeft(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.arg(0).text(), true, false)); });
-  def("function TrimRight(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.arg(0).text(), false, true)); });
-  def("function StringOfChar(Ch: Char; Count: Integer): string", [ctx](NativeCall& c) {
-    std::int64_t n = std::max<std::int64_t>(c.arg(1).asInt(), 0);
-    checkLength(ctx, static_cast<std::size_t>(n));
-    return Value(std::string(static_cast<std::size_t>(n), c.arg(0).asChar()));
+  def("function Trim(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.text(0), true, true)); });
+  def("function TrimLeft(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.text(0), true, false)); });
+  def("function TrimRight(const S: string): string", [](NativeCall& c) { return Value(trimmed(c.text(0), false, true)); });
+  def("function StringOfChar(Ch: Char; Count: Integer): string", [](NativeCall& c) {
+    std::int64_t n = std::max<std::int64_t>(c.integer(1), 0);
+    c.checkLength(static_cast<std::size_t>(n));
+    return Value(std::string(static_cast<std::size_t>(n), c.character(0)));
   });
-  def("function SameText(const S1, S2: string): Boolean", [](NativeCall& c) { return Value(sameName(c.arg(0).text(), c.arg(1).text())); });
+  def("function SameText(const S1, S2: string): Boolean", [](NativeCall& c) { return Value(sameName(c.text(0), c.text(1))); });
   def("function CompareText(const S1, S2: string): Integer", [](NativeCall& c) {
-    std::string a = lowerName(c.arg(0).text()), b = lowerName(c.arg(1).text());
+    std::string a = lowerName(c.text(0)), b = lowerName(c.text(1));
     return Value(a < b ? -1 : a > b ? 1 : 0);
   });
 
   // Maths
   def("function Round(X: Double): Int64", [](NativeCall& c) {
-    double v = std::nearbyint(argReal(c, 0));
+    double v = std::nearbyint(c.real(0));
     if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) invalidFloatOp();
     return Value(static_cast<std::int64_t>(v));
   });
   def("function Trunc(X: Double): Int64", [](NativeCall& c) {
-    double v = std::trunc(argReal(c, 0));
+    double v = std::trunc(c.real(0));
     if (!(v >= -9.2233720368547758e18 && v < 9.2233720368547758e18)) invalidFloatOp();
     return Value(static_cast<std::int64_t>(v));
   });
-  def("function Frac(X: Double): Double", [](NativeCall& c) { double v = argReal(c, 0); return Value(v - std::trunc(v)); });
-  def("function Int(X: Double): Double", [](NativeCall& c) { return Value(std::trunc(argReal(c, 0))); });
+  def("function Frac(X: Double): Double", [](NativeCall& c) { double v = c.real(0); return Value(v - std::trunc(v)); });
+  def("function Int(X: Double): Double", [](NativeCall& c) { return Value(std::trunc(c.real(0))); });
   def("function Sqrt(X: Double): Double", [](NativeCall& c) {
-    if (argReal(c, 0) < 0) invalidFloatOp();
-    return Value(std::sqrt(argReal(c, 0)));
+    if (c.real(0) < 0) invalidFloatOp();
+    return Value(std::sqrt(c.real(0)));
   });
-  def("function Sin(X: Double): Double", [](NativeCall& c) { return Value(std::sin(argReal(c, 0))); });
-  def("function Cos(X: Double): Double", [](NativeCall& c) { return Value(std::cos(argReal(c, 0))); });
-  def("function ArcTan(X: Double): Double", [](NativeCall& c) { return Value(std::atan(argReal(c, 0))); });
+  def("function Sin(X: Double): Double", [](NativeCall& c) { return Value(std::sin(c.real(0))); });
+  def("function Cos(X: Double): Double", [](NativeCall& c) { return Value(std::cos(c.real(0))); });
+  def("function ArcTan(X: Double): Double", [](NativeCall& c) { return Value(std::atan(c.real(0))); });
   def("function Exp(X: Double): Double", [](NativeCall& c) {
-    const double x = argReal(c, 0);
+    const double x = c.real(0);
     return Value(std::isinf(x) ? std::exp(x) : notOverflowed(std::exp(x)));
   });
   def("function Ln(X: Double): Double", [](NativeCall& c) {
-    if (argReal(c, 0) <= 0) invalidFloatOp();
-    return Value(std::log(argReal(c, 0)));
+    if (c.real(0) <= 0) invalidFloatOp();
+    return Value(std::log(c.real(0)));
   });
   def("function Power(Base, Exponent: Double): Double", [](NativeCall& c) {
-    const double base = argReal(c, 0), exponent = argReal(c, 1);
+    const double base = c.real(0), exponent = c.real(1);
     const double v = std::pow(base, exponent);
     if (std::isfinite(base) && std::isfinite(exponent)) {
       if (base == 0 && exponent < 0) throw PascalException("EZeroDivide", "Division by zero");
@@ -290,12 +282,13 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
     }
     return Value(v);
   });
+  declareValAndStr(ch);
   def("function Pi: Double", [](NativeCall&) { return Value(3.14159265358979323846); });
   def("procedure Randomize", [](NativeCall&) { return Value(); });
 
   // Time
   def("procedure Sleep(Milliseconds: Cardinal)", [ctx](NativeCall& c) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.arg(0).asInt());
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(c.integer(0));
     // Short naps so that a stop request ends a long sleep.
     while (std::chrono::steady_clock::now() < until) {
       if (ctx.stop->load(std::memory_order_relaxed)) throw ScriptAbort{"Script stopped"};
@@ -308,26 +301,26 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   def("function Date: TDateTime", [](NativeCall&) { return Value(std::floor(now())); });
   def("function Time: TDateTime", [](NativeCall&) { return Value(timeOfDayOf(now())); });
   def("function DateTimeToStr(DateTime: TDateTime): string", [](NativeCall& c) {
-    double dt = argReal(c, 0);
+    double dt = c.real(0);
     if (!std::isfinite(dt) || std::fabs(dt) > 3e6) invalidFloatOp();
     std::string s = shortDateText(dt);
     if (timeOfDayOf(dt) != 0) s += " " + longTimeText(dt);
     return Value(s);
   });
   def("function DateToStr(DateTime: TDateTime): string", [](NativeCall& c) {
-    double dt = argReal(c, 0);
+    double dt = c.real(0);
     if (!std::isfinite(dt) || std::fabs(dt) > 3e6) invalidFloatOp();
     return Value(shortDateText(dt));
   });
   def("function TimeToStr(DateTime: TDateTime): string", [](NativeCall& c) {
-    double dt = argReal(c, 0);
+    double dt = c.real(0);
     if (!std::isfinite(dt) || std::fabs(dt) > 3e6) invalidFloatOp();
     return Value(longTimeText(dt));
   });
-  def("function FormatDateTime(const Format: string; DateTime: TDateTime): string", [ctx](NativeCall& c) {
-    double dt = argReal(c, 1);
+  def("function FormatDateTime(const Format: string; DateTime: TDateTime): string", [](NativeCall& c) {
+    double dt = c.real(1);
     if (!std::isfinite(dt) || std::fabs(dt) > 3e6) invalidFloatOp();
-    checkLength(ctx, c.arg(0).text().size() * 4);
+    c.checkLength(c.text(0).size() * 4);
     return Value(formatDateTime(c.arg(0).asString(), dt));
   });
 }

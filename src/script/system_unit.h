@@ -11,13 +11,16 @@
 
 namespace kelmo::script {
 
+// What the system unit's natives need of the engine besides their call (whose limits come
+// with it): the stop request that ends a long Sleep.
 struct SystemContext {
-  const ExecutionLimits* limits;
   const std::atomic<bool>* stop;
 };
 
 // Declares the standard classes and routines, natives bound at once.
 void declareSystemUnit(Checker& checker, Program& program, const SystemContext& context);
+// Val and Str (val_and_str.cpp), part of the system unit.
+void declareValAndStr(Checker& checker);
 
 // The conversions of StrToInt and StrToFloat: decimal or $hex integers with an optional
 // sign and leading blanks; floats with the regional decimal separator. False when the text

@@ -18,8 +18,6 @@ StringList& listIn(const Value& v) {
 
 StringList& list(const NativeCall& c) { return listIn(c.self()); }
 
-std::int64_t index(const NativeCall& c, std::size_t i) { return c.arg(i).asInt(); }
-
 Value done() { return Value(); }
 
 class ClassesImport final : public TableImport {
@@ -42,50 +40,50 @@ class ClassesImport final : public TableImport {
     properties = {
         {"TStrings", "Count", "Integer", [](NativeCall& c) { return Value(list(c).count()); }, {}},
         {"TStrings", "Text", "string", [](NativeCall& c) { return Value(list(c).text()); },
-         [](NativeCall& c) { return list(c).setText(c.arg(0).text()), done(); }},
+         [](NativeCall& c) { return list(c).setText(c.text(0)), done(); }},
         {"TStrings", "CommaText", "string", [](NativeCall& c) { return Value(list(c).commaText()); },
-         [](NativeCall& c) { return list(c).setCommaText(c.arg(0).text()), done(); }},
+         [](NativeCall& c) { return list(c).setCommaText(c.text(0)), done(); }},
         {"TStrings", "DelimitedText", "string", [](NativeCall& c) { return Value(list(c).delimitedText()); },
-         [](NativeCall& c) { return list(c).setDelimitedText(c.arg(0).text()), done(); }},
+         [](NativeCall& c) { return list(c).setDelimitedText(c.text(0)), done(); }},
         {"TStrings", "Delimiter", "Char", [](NativeCall& c) { return Value(list(c).delimiting().delimiter); },
-         [](NativeCall& c) { return list(c).setDelimiter(c.arg(0).asChar()), done(); }},
+         [](NativeCall& c) { return list(c).setDelimiter(c.character(0)), done(); }},
         {"TStrings", "QuoteChar", "Char", [](NativeCall& c) { return Value(list(c).delimiting().quote); },
-         [](NativeCall& c) { return list(c).setQuoteChar(c.arg(0).asChar()), done(); }},
+         [](NativeCall& c) { return list(c).setQuoteChar(c.character(0)), done(); }},
         {"TStrings", "StrictDelimiter", "Boolean", [](NativeCall& c) { return Value(list(c).delimiting().strict); },
-         [](NativeCall& c) { return list(c).setStrictDelimiter(c.arg(0).asBool()), done(); }},
+         [](NativeCall& c) { return list(c).setStrictDelimiter(c.boolean(0)), done(); }},
         {"TStrings", "NameValueSeparator", "Char", [](NativeCall& c) { return Value(list(c).nameValueSeparator()); },
-         [](NativeCall& c) { return list(c).setNameValueSeparator(c.arg(0).asChar()), done(); }},
+         [](NativeCall& c) { return list(c).setNameValueSeparator(c.character(0)), done(); }},
         {"TStringList", "Sorted", "Boolean", [](NativeCall& c) { return Value(list(c).sorted()); },
-         [](NativeCall& c) { return list(c).setSorted(c.arg(0).asBool()), done(); }},
+         [](NativeCall& c) { return list(c).setSorted(c.boolean(0)), done(); }},
         {"TStringList", "CaseSensitive", "Boolean", [](NativeCall& c) { return Value(list(c).caseSensitive()); },
-         [](NativeCall& c) { return list(c).setCaseSensitive(c.arg(0).asBool()), done(); }},
+         [](NativeCall& c) { return list(c).setCaseSensitive(c.boolean(0)), done(); }},
         {"TStringList", "Duplicates", "TDuplicates", [](NativeCall& c) { return Value(static_cast<int>(list(c).duplicates())); },
-         [](NativeCall& c) { return list(c).setDuplicates(static_cast<Duplicates>(c.arg(0).asInt())), done(); }},
+         [](NativeCall& c) { return list(c).setDuplicates(static_cast<Duplicates>(c.integer(0))), done(); }},
     };
     indexedProperties = {
         {"TStrings", "property Strings[Index: Integer]: string; default;",
-         [](NativeCall& c) { return Value(list(c).get(index(c, 0))); },
-         [](NativeCall& c) { return list(c).put(index(c, 1), c.arg(0).asString()), done(); }},
-        {"TStrings", "property Names[Index: Integer]: string", [](NativeCall& c) { return Value(list(c).nameAt(index(c, 0))); }, {}},
+         [](NativeCall& c) { return Value(list(c).get(c.integer(0))); },
+         [](NativeCall& c) { return list(c).put(c.integer(1), c.arg(0).asString()), done(); }},
+        {"TStrings", "property Names[Index: Integer]: string", [](NativeCall& c) { return Value(list(c).nameAt(c.integer(0))); }, {}},
         {"TStrings", "property ValueFromIndex[Index: Integer]: string",
-         [](NativeCall& c) { return Value(list(c).valueFromIndex(index(c, 0))); }, {}},
+         [](NativeCall& c) { return Value(list(c).valueFromIndex(c.integer(0))); }, {}},
         {"TStrings", "property Values[const Name: string]: string",
-         [](NativeCall& c) { return Value(list(c).value(c.arg(0).text())); },
-         [](NativeCall& c) { return list(c).setValue(c.arg(1).text(), c.arg(0).text()), done(); }},
+         [](NativeCall& c) { return Value(list(c).value(c.text(0))); },
+         [](NativeCall& c) { return list(c).setValue(c.text(1), c.text(0)), done(); }},
     };
     methods = {
         {"TStringList", "constructor Create",
          [](NativeCall&) { return Value::object(std::make_shared<StringList>(), "TStringList"); }},
         {"TStrings", "function Add(const S: string): Integer", [](NativeCall& c) { return Value(list(c).add(c.arg(0).asString())); }},
         {"TStrings", "procedure Insert(Index: Integer; const S: string)",
-         [](NativeCall& c) { return list(c).insert(index(c, 0), c.arg(1).asString()), done(); }},
-        {"TStrings", "procedure Delete(Index: Integer)", [](NativeCall& c) { return list(c).remove(index(c, 0)), done(); }},
+         [](NativeCall& c) { return list(c).insert(c.integer(0), c.arg(1).asString()), done(); }},
+        {"TStrings", "procedure Delete(Index: Integer)", [](NativeCall& c) { return list(c).remove(c.integer(0)), done(); }},
         {"TStrings", "procedure Exchange(Index1, Index2: Integer)",
-         [](NativeCall& c) { return list(c).exchange(index(c, 0), index(c, 1)), done(); }},
+         [](NativeCall& c) { return list(c).exchange(c.integer(0), c.integer(1)), done(); }},
         {"TStrings", "procedure Clear", [](NativeCall& c) { return list(c).clear(), done(); }},
-        {"TStrings", "function IndexOf(const S: string): Integer", [](NativeCall& c) { return Value(list(c).indexOf(c.arg(0).text())); }},
+        {"TStrings", "function IndexOf(const S: string): Integer", [](NativeCall& c) { return Value(list(c).indexOf(c.text(0))); }},
         {"TStrings", "function IndexOfName(const Name: string): Integer",
-         [](NativeCall& c) { return Value(list(c).indexOfName(c.arg(0).text())); }},
+         [](NativeCall& c) { return Value(list(c).indexOfName(c.text(0))); }},
         {"TStrings", "procedure AddStrings(Strings: TStrings)", [](NativeCall& c) {
            StringList& to = list(c);
            if (c.arg(0).isNil()) throw script::PascalException("EAccessViolation", "AddStrings: the list to add is nil");

@@ -146,11 +146,9 @@ bool parseDateTime(std::string_view s, double& out) {
 
 Value parsed(const NativeCall& c, bool (*parse)(std::string_view, double&), const char* what) {
   double v = 0;
-  if (!parse(c.arg(0).text(), v)) throw script::PascalException("EConvertError", "'" + c.arg(0).asString() + "' is not a valid " + what);
+  if (!parse(c.text(0), v)) throw script::PascalException("EConvertError", "'" + c.arg(0).asString() + "' is not a valid " + what);
   return Value(v);
 }
-
-double real(const NativeCall& c, std::size_t i) { return c.arg(i).asDouble(); }
 
 // Whole units between two date-times, counted as the calendar does (a hair short is not
 // a whole unit less).
@@ -163,82 +161,82 @@ class DateUtilsImport final : public TableImport {
   DateUtilsImport() : TableImport("DateUtils") {
     routines = {
         {"function EncodeDate(Year, Month, Day: Word): TDateTime", [](NativeCall& c) {
-           const std::int64_t y = c.arg(0).asInt(), m = c.arg(1).asInt(), d = c.arg(2).asInt();
+           const std::int64_t y = c.integer(0), m = c.integer(1), d = c.integer(2);
            if (!validDate(y, m, d)) throw script::PascalException("EConvertError", "Invalid argument to date encode");
            return Value(dateOf(y, m, d));
          }},
         {"function EncodeTime(Hour, Min, Sec, MSec: Word): TDateTime", [](NativeCall& c) {
-           const std::int64_t h = c.arg(0).asInt(), n = c.arg(1).asInt(), s = c.arg(2).asInt(), ms = c.arg(3).asInt();
+           const std::int64_t h = c.integer(0), n = c.integer(1), s = c.integer(2), ms = c.integer(3);
            if (!validTime(h, n, s, ms)) throw script::PascalException("EConvertError", "Invalid argument to time encode");
            return Value(timeOf(h, n, s, ms));
          }},
         {"function EncodeDateTime(AYear, AMonth, ADay, AHour, AMinute, ASecond, AMilliSecond: Word): TDateTime",
          [](NativeCall& c) {
-           const std::int64_t y = c.arg(0).asInt(), m = c.arg(1).asInt(), d = c.arg(2).asInt();
-           const std::int64_t h = c.arg(3).asInt(), n = c.arg(4).asInt(), s = c.arg(5).asInt(), ms = c.arg(6).asInt();
+           const std::int64_t y = c.integer(0), m = c.integer(1), d = c.integer(2);
+           const std::int64_t h = c.integer(3), n = c.integer(4), s = c.integer(5), ms = c.integer(6);
            if (!validDate(y, m, d) || !validTime(h, n, s, ms)) throw script::PascalException("EConvertError", "Invalid argument to date encode");
            return Value(dateOf(y, m, d) + timeOf(h, n, s, ms));
          }},
         {"procedure DecodeDate(const DateTime: TDateTime; var Year, Month, Day: Word)", [](NativeCall& c) {
-           const CivilDateTime t = civil(real(c, 0));
+           const CivilDateTime t = civil(c.real(0));
            c.arg(1) = Value(t.year), c.arg(2) = Value(t.month), c.arg(3) = Value(t.day);
            return Value();
          }},
         {"procedure DecodeTime(const DateTime: TDateTime; var Hour, Min, Sec, MSec: Word)", [](NativeCall& c) {
-           const CivilDateTime t = civil(real(c, 0));
+           const CivilDateTime t = civil(c.real(0));
            c.arg(1) = Value(t.hour), c.arg(2) = Value(t.minute), c.arg(3) = Value(t.second), c.arg(4) = Value(t.millisecond);
            return Value();
          }},
         // 1 is Sunday, 7 Saturday; 30 December 1899 was a Saturday.
         {"function DayOfWeek(const DateTime: TDateTime): Word", [](NativeCall& c) {
-           civil(real(c, 0));
-           const auto day = static_cast<std::int64_t>(std::floor(real(c, 0)));
+           civil(c.real(0));
+           const auto day = static_cast<std::int64_t>(std::floor(c.real(0)));
            return Value(((day % 7) + 7 + 6) % 7 + 1);
          }},
-        {"function DateOf(const AValue: TDateTime): TDateTime", [](NativeCall& c) { return Value(std::trunc(real(c, 0))); }},
+        {"function DateOf(const AValue: TDateTime): TDateTime", [](NativeCall& c) { return Value(std::trunc(c.real(0))); }},
         {"function TimeOf(const AValue: TDateTime): TDateTime",
-         [](NativeCall& c) { return Value(std::fabs(real(c, 0) - std::trunc(real(c, 0)))); }},
-        {"function YearOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).year); }},
-        {"function MonthOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).month); }},
-        {"function DayOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).day); }},
-        {"function HourOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).hour); }},
-        {"function MinuteOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).minute); }},
-        {"function SecondOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(real(c, 0)).second); }},
-        {"function IsLeapYear(Year: Word): Boolean", [](NativeCall& c) { return Value(isLeapYear(c.arg(0).asInt())); }},
+         [](NativeCall& c) { return Value(std::fabs(c.real(0) - std::trunc(c.real(0)))); }},
+        {"function YearOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).year); }},
+        {"function MonthOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).month); }},
+        {"function DayOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).day); }},
+        {"function HourOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).hour); }},
+        {"function MinuteOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).minute); }},
+        {"function SecondOf(const AValue: TDateTime): Word", [](NativeCall& c) { return Value(civil(c.real(0)).second); }},
+        {"function IsLeapYear(Year: Word): Boolean", [](NativeCall& c) { return Value(isLeapYear(c.integer(0))); }},
         {"function DaysInAMonth(const AYear, AMonth: Word): Word", [](NativeCall& c) {
-           const std::int64_t y = c.arg(0).asInt(), m = c.arg(1).asInt();
+           const std::int64_t y = c.integer(0), m = c.integer(1);
            if (!validDate(y, m, 1)) throw script::PascalException("EConvertError", "Invalid argument to date encode");
            return Value(daysInMonth(y, m));
          }},
-        {"function IncDay(const AValue: TDateTime; ANumberOfDays: Integer): TDateTime",
-         [](NativeCall& c) { return Value(real(c, 0) + static_cast<double>(c.arg(1).asInt())); }},
-        {"function IncHour(const AValue: TDateTime; ANumberOfHours: Int64): TDateTime",
-         [](NativeCall& c) { return Value(stepped(real(c, 0), static_cast<double>(c.arg(1).asInt()) * 3600000.0)); }},
-        {"function IncMinute(const AValue: TDateTime; ANumberOfMinutes: Int64): TDateTime",
-         [](NativeCall& c) { return Value(stepped(real(c, 0), static_cast<double>(c.arg(1).asInt()) * 60000.0)); }},
-        {"function IncSecond(const AValue: TDateTime; ANumberOfSeconds: Int64): TDateTime",
-         [](NativeCall& c) { return Value(stepped(real(c, 0), static_cast<double>(c.arg(1).asInt()) * 1000.0)); }},
-        {"function IncMilliSecond(const AValue: TDateTime; ANumberOfMilliSeconds: Int64): TDateTime",
-         [](NativeCall& c) { return Value(stepped(real(c, 0), static_cast<double>(c.arg(1).asInt()))); }},
-        {"function IncMonth(const DateTime: TDateTime; NumberOfMonths: Integer): TDateTime",
-         [](NativeCall& c) { return Value(incMonth(real(c, 0), c.arg(1).asInt())); }},
+        {"function IncDay(const AValue: TDateTime; ANumberOfDays: Integer = 1): TDateTime",
+         [](NativeCall& c) { return Value(c.real(0) + static_cast<double>(c.integer(1))); }},
+        {"function IncHour(const AValue: TDateTime; ANumberOfHours: Int64 = 1): TDateTime",
+         [](NativeCall& c) { return Value(stepped(c.real(0), static_cast<double>(c.integer(1)) * 3600000.0)); }},
+        {"function IncMinute(const AValue: TDateTime; ANumberOfMinutes: Int64 = 1): TDateTime",
+         [](NativeCall& c) { return Value(stepped(c.real(0), static_cast<double>(c.integer(1)) * 60000.0)); }},
+        {"function IncSecond(const AValue: TDateTime; ANumberOfSeconds: Int64 = 1): TDateTime",
+         [](NativeCall& c) { return Value(stepped(c.real(0), static_cast<double>(c.integer(1)) * 1000.0)); }},
+        {"function IncMilliSecond(const AValue: TDateTime; ANumberOfMilliSeconds: Int64 = 1): TDateTime",
+         [](NativeCall& c) { return Value(stepped(c.real(0), static_cast<double>(c.integer(1)))); }},
+        {"function IncMonth(const DateTime: TDateTime; NumberOfMonths: Integer = 1): TDateTime",
+         [](NativeCall& c) { return Value(incMonth(c.real(0), c.integer(1))); }},
         {"function DaysBetween(const ANow, AThen: TDateTime): Integer",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), 1)); }},
+         [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), 1)); }},
         {"function HoursBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), 24)); }},
+         [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), 24)); }},
         {"function MinutesBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), 1440)); }},
+         [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), 1440)); }},
         {"function SecondsBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), kSecondsPerDay)); }},
+         [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), kSecondsPerDay)); }},
         {"function MilliSecondsBetween(const ANow, AThen: TDateTime): Int64",
-         [](NativeCall& c) { return Value(unitsBetween(real(c, 0), real(c, 1), kMillisecondsPerDay)); }},
+         [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), kMillisecondsPerDay)); }},
         {"function StrToDate(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseDate, "date"); }},
         {"function StrToTime(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseTime, "time"); }},
         {"function StrToDateTime(const S: string): TDateTime",
          [](NativeCall& c) { return parsed(c, parseDateTime, "date and time"); }},
         {"function TryStrToDate(const S: string; var Value: TDateTime): Boolean", [](NativeCall& c) {
            double v = 0;
-           if (!parseDate(c.arg(0).text(), v)) return Value(false);
+           if (!parseDate(c.text(0), v)) return Value(false);
            c.arg(1) = Value(v);
            return Value(true);
          }},

@@ -46,14 +46,15 @@ std::vector<DialogButton> buttonsOf(const Value& set) {
   return buttons;
 }
 
-DialogKind kindOf(const Value& v) {
-  const std::int64_t k = v.asInt();
-  if (k < 0 || k > 4) throw std::runtime_error("MessageDlg: " + std::to_string(k) + " is not a dialog type");
+// The dialog type of argument i.
+DialogKind kindOf(const NativeCall& c, std::size_t i) {
+  const std::int64_t k = c.integer(i);
+  if (k < 0 || k > 4) c.argError(i, std::to_string(k) + " is not a dialog type");
   return static_cast<DialogKind>(k);
 }
 
 // Argument i as the host shows it.
-std::string shown(const NativeCall& c, std::size_t i) { return cp1251ToUtf8(c.arg(i).text()); }
+std::string shown(const NativeCall& c, std::size_t i) { return cp1251ToUtf8(c.text(i)); }
 
 class DialogsImport final : public TableImport {
  public:
@@ -71,7 +72,7 @@ class DialogsImport final : public TableImport {
     routines = {
         {"function MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Integer): Integer",
          [host](NativeCall& c) {
-           return Value(modalResult(host->messageDialog(shown(c, 0), kindOf(c.arg(1)), buttonsOf(c.arg(2)))));
+           return Value(modalResult(host->messageDialog(shown(c, 0), kindOf(c, 1), buttonsOf(c.arg(2)))));
          }},
         {"function InputBox(const ACaption, APrompt, ADefault: string): string", [host](NativeCall& c) {
            std::string value = shown(c, 2);

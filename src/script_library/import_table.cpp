@@ -46,7 +46,9 @@ void TableImport::compileImport(script::CompileContext& context) {
   for (const IndexedPropertyRow& p : indexedProperties)
     context.declareIndexedProperty(p.className, p.declaration, accessOf(p.reader, p.writer));
   for (const MethodRow& m : methods) context.declareMethod(m.className, m.declaration);
-  for (const RoutineRow& r : routines) context.declareRoutine(r.declaration);
+  // Routines are bound as they are declared: an overloaded name stands for several of
+  // them, which a binding by name could not tell apart.
+  for (const RoutineRow& r : routines) context.declareRoutine(r.declaration, r.native);
 }
 
 void TableImport::executeImport(script::RuntimeBinder& binder) {
@@ -65,7 +67,6 @@ void TableImport::executeImport(script::RuntimeBinder& binder) {
       binder.bindMethod(m.className, declaredName(m.declaration), m.native);
     }
   }
-  for (const RoutineRow& r : routines) binder.bindRoutine(declaredName(r.declaration), r.native);
 }
 
 }  // namespace kelmo::script_library

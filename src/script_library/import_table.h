@@ -1,8 +1,9 @@
 #pragma once
 // An import plug-in written as a table: one row per routine, method, constructor or
 // property, holding its declaration text and its native. The compile hook declares the
-// rows in order and the execution hook binds each to the name its declaration gives, so a
-// name is written once.
+// rows in order, binding routines at once (a routine declared "overload" shares its name),
+// and the execution hook binds the others to the name their declaration gives, so a name
+// is written once.
 #include <string>
 #include <string_view>
 #include <vector>

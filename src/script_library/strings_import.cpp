@@ -17,9 +17,6 @@ namespace {
 using script::NativeCall;
 using script::Value;
 
-std::string_view text(const NativeCall& c, std::size_t i) { return c.arg(i).text(); }
-std::int64_t integer(const NativeCall& c, std::size_t i) { return c.arg(i).asInt(); }
-
 // The part of s from 1-based `index` with at most `count` bytes; empty when outside.
 std::string_view part(std::string_view s, std::int64_t index, std::int64_t count) {
   index = std::max<std::int64_t>(index, 1);
@@ -33,7 +30,8 @@ std::int64_t posFrom(std::string_view sub, std::string_view s, std::int64_t offs
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
-std::string replaced(std::string_view s, std::string_view from, std::string_view to, bool all, bool ignoreCase) {
+std::string replaced(const NativeCall& c, std::string_view s, std::string_view from, std::string_view to, bool all,
+                     bool ignoreCase) {
   if (from.empty()) return std::string(s);
   const std::string haystack = ignoreCase ? ansiUpperCase(s) : std::string(s);
   const std::string needle = ignoreCase ? ansiUpperCase(from) : std::string(from);
@@ -45,7 +43,7 @@ std::string replaced(std::string_view s, std::string_view from, std::string_view
     if (at == std::string::npos) break;
     out.append(s.substr(start, at - start));
     out.append(to);
-    if (out.size() > script::ExecutionLimits().maxStringLength) throw script::PascalException("EOutOfMemory", "String too long");
+    c.checkLength(out.size());
     start = at + from.size();
     if (!all) break;
   }
@@ -66,7 +64,7 @@ std::string quoted(std::string_view s, char quote) {
 std::string formatted(const NativeCall& c, std::size_t pattern, std::size_t args) {
   std::vector<Value> items;
   for (std::size_t i = 0; i < c.arg(args).length(); ++i) items.push_back(c.arg(args).item(i));
-  return formatPascal(text(c, pattern), items, script::ExecutionLimits().maxStringLength);
+  return formatPascal(c.text(pattern), items, c.limits().maxStringLength);
 }
 
 class StringsImport final : public TableImport {
@@ -85,99 +83,101 @@ class StringsImport final : public TableImport {
          [](NativeCall& c) { return Value(formatted(c, 0, 1)); }},
         {"function StringReplace(const S, OldPattern, NewPattern: string; Flags: TReplaceFlags): string",
          [](NativeCall& c) {
-           return Value(replaced(text(c, 0), text(c, 1), text(c, 2), c.arg(3).hasElement(0), c.arg(3).hasElement(1)));
+           return Value(replaced(c, c.text(0), c.text(1), c.text(2), c.arg(3).hasElement(0), c.arg(3).hasElement(1)));
          }},
         {"function FloatToStrF(Value: Double; Format: TFloatFormat; Precision, Digits: Integer): string",
          [](NativeCall& c) {
-           const std::int64_t f = c.arg(1).asInt();
-           if (f < 0 || f > 4) throw std::runtime_error("FloatToStrF: " + std::to_string(f) + " is not a float format");
-           return Value(floatToStrF(c.arg(0).asDouble(), static_cast<FloatFormat>(f), static_cast<int>(std::clamp<std::int64_t>(c.arg(2).asInt(), 0, 99)),
-                                    static_cast<int>(std::clamp<std::int64_t>(c.arg(3).asInt(), 0, 99))));
+           const std::int64_t f = c.integer(1);
+           if (f < 0 || f > 4) c.argError(1, std::to_string(f) + " is not a float format");
+           return Value(floatToStrF(c.real(0), static_cast<FloatFormat>(f), static_cast<int>(std::clamp<std::int64_t>(c.integer(2), 0, 99)),
+                                    static_cast<int>(std::clamp<std::int64_t>(c.integer(3), 0, 99))));
          }},
         {"function FormatFloat(const Format: string; Value: Double): string",
-         [](NativeCall& c) { return Value(formatFloat(text(c, 0), c.arg(1).asDouble())); }},
-        {"function QuotedStr(const S: string): string", [](NativeCall& c) { return Value(quoted(text(c, 0), '\'')); }},
+         [](NativeCall& c) { return Value(formatFloat(c.text(0), c.real(1))); }},
+        {"function QuotedStr(const S: string): string", [](NativeCall& c) { return Value(quoted(c.text(0), '\'')); }},
         {"function AnsiQuotedStr(const S: string; Quote: Char): string",
-         [](NativeCall& c) { return Value(quoted(text(c, 0), c.arg(1).asChar())); }},
-        {"function AnsiUpperCase(const S: string): string", [](NativeCall& c) { return Value(ansiUpperCase(text(c, 0))); }},
-        {"function AnsiLowerCase(const S: string): string", [](NativeCall& c) { return Value(ansiLowerCase(text(c, 0))); }},
+         [](NativeCall& c) { return Value(quoted(c.text(0), c.character(1))); }},
+        {"function AnsiUpperCase(const S: string): string", [](NativeCall& c) { return Value(ansiUpperCase(c.text(0))); }},
+        {"function AnsiLowerCase(const S: string): string", [](NativeCall& c) { return Value(ansiLowerCase(c.text(0))); }},
         {"function AnsiSameText(const S1, S2: string): Boolean",
-         [](NativeCall& c) { return Value(ansiUpperCase(text(c, 0)) == ansiUpperCase(text(c, 1))); }},
+         [](NativeCall& c) { return Value(ansiUpperCase(c.text(0)) == ansiUpperCase(c.text(1))); }},
         {"function AnsiCompareText(const S1, S2: string): Integer", [](NativeCall& c) {
-           const std::string a = ansiUpperCase(text(c, 0)), b = ansiUpperCase(text(c, 1));
+           const std::string a = ansiUpperCase(c.text(0)), b = ansiUpperCase(c.text(1));
            return Value(a < b ? -1 : a > b ? 1 : 0);
          }},
         {"function CompareStr(const S1, S2: string): Integer", [](NativeCall& c) {
-           const int r = text(c, 0).compare(text(c, 1));
+           const int r = c.text(0).compare(c.text(1));
            return Value(r < 0 ? -1 : r > 0 ? 1 : 0);
          }},
         {"function AnsiPos(const Substr, S: string): Integer",
-         [](NativeCall& c) { return Value(posFrom(text(c, 0), text(c, 1), 1)); }},
+         [](NativeCall& c) { return Value(posFrom(c.text(0), c.text(1), 1)); }},
         {"function PosEx(const SubStr, S: string; Offset: Integer = 1): Integer",
-         [](NativeCall& c) { return Value(posFrom(text(c, 0), text(c, 1), integer(c, 2))); }},
+         [](NativeCall& c) { return Value(posFrom(c.text(0), c.text(1), c.integer(2))); }},
         {"function LeftStr(const AText: string; ACount: Integer): string",
-         [](NativeCall& c) { return Value(part(text(c, 0), 1, integer(c, 1))); }},
+         [](NativeCall& c) { return Value(part(c.text(0), 1, c.integer(1))); }},
         {"function RightStr(const AText: string; ACount: Integer): string", [](NativeCall& c) {
-           const std::string_view s = text(c, 0);
-           const std::int64_t n = std::clamp<std::int64_t>(integer(c, 1), 0, static_cast<std::int64_t>(s.size()));
+           const std::string_view s = c.text(0);
+           const std::int64_t n = std::clamp<std::int64_t>(c.integer(1), 0, static_cast<std::int64_t>(s.size()));
            return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
          }},
         {"function MidStr(const AText: string; AStart, ACount: Integer): string",
-         [](NativeCall& c) { return Value(part(text(c, 0), integer(c, 1), integer(c, 2))); }},
+         [](NativeCall& c) { return Value(part(c.text(0), c.integer(1), c.integer(2))); }},
         {"function DupeString(const AText: string; ACount: Integer): string", [](NativeCall& c) {
-           const std::string_view s = text(c, 0);
-           const std::int64_t n = std::max<std::int64_t>(integer(c, 1), 0);
-           if (!s.empty() && static_cast<std::uint64_t>(n) > (64u << 20) / s.size())
-             throw script::PascalException("EOutOfMemory", "String too long");
+           const std::string_view s = c.text(0);
+           const std::int64_t n = std::max<std::int64_t>(c.integer(1), 0);
+           // Refused before anything is built: the count alone may ask for gigabytes.
+           if (!s.empty() && static_cast<std::uint64_t>(n) > c.limits().maxStringLength / s.size())
+             c.checkLength(c.limits().maxStringLength + 1);
            std::string out;
+           out.reserve(s.size() * static_cast<std::size_t>(n));
            for (std::int64_t i = 0; i < n; ++i) out += s;
            return Value(out);
          }},
         {"function ReverseString(const AText: string): string", [](NativeCall& c) {
-           std::string s(text(c, 0));
+           std::string s(c.text(0));
            std::reverse(s.begin(), s.end());
            return Value(s);
          }},
         {"function StartsStr(const ASubText, AText: string): Boolean",
-         [](NativeCall& c) { return Value(text(c, 1).substr(0, text(c, 0).size()) == text(c, 0)); }},
+         [](NativeCall& c) { return Value(c.text(1).substr(0, c.text(0).size()) == c.text(0)); }},
         {"function EndsStr(const ASubText, AText: string): Boolean", [](NativeCall& c) {
-           const std::string_view sub = text(c, 0), s = text(c, 1);
+           const std::string_view sub = c.text(0), s = c.text(1);
            return Value(sub.size() <= s.size() && s.substr(s.size() - sub.size()) == sub);
          }},
         {"function ContainsStr(const AText, ASubText: string): Boolean",
-         [](NativeCall& c) { return Value(text(c, 0).find(text(c, 1)) != std::string_view::npos); }},
+         [](NativeCall& c) { return Value(c.text(0).find(c.text(1)) != std::string_view::npos); }},
         {"function ContainsText(const AText, ASubText: string): Boolean", [](NativeCall& c) {
-           return Value(ansiUpperCase(text(c, 0)).find(ansiUpperCase(text(c, 1))) != std::string::npos);
+           return Value(ansiUpperCase(c.text(0)).find(ansiUpperCase(c.text(1))) != std::string::npos);
          }},
         {"function TryStrToInt(const S: string; var Value: Integer): Boolean", [](NativeCall& c) {
            std::int64_t v = 0;
-           if (!script::parseInteger(text(c, 0), v) || v < INT32_MIN || v > INT32_MAX) return Value(false);
+           if (!script::parseInteger(c.text(0), v) || v < INT32_MIN || v > INT32_MAX) return Value(false);
            c.arg(1) = Value(v);
            return Value(true);
          }},
         {"function TryStrToInt64(const S: string; var Value: Int64): Boolean", [](NativeCall& c) {
            std::int64_t v = 0;
-           if (!script::parseInteger(text(c, 0), v)) return Value(false);
+           if (!script::parseInteger(c.text(0), v)) return Value(false);
            c.arg(1) = Value(v);
            return Value(true);
          }},
         {"function TryStrToFloat(const S: string; var Value: Double): Boolean", [](NativeCall& c) {
            double v = 0;
-           if (!script::parseFloat(text(c, 0), v)) return Value(false);
+           if (!script::parseFloat(c.text(0), v)) return Value(false);
            c.arg(1) = Value(v);
            return Value(true);
          }},
         {"function StrToInt64Def(const S: string; Default: Int64): Int64", [](NativeCall& c) {
            std::int64_t v = 0;
-           return script::parseInteger(text(c, 0), v) ? Value(v) : c.arg(1);
+           return script::parseInteger(c.text(0), v) ? Value(v) : c.arg(1);
          }},
         {"function StrToBool(const S: string): Boolean", [](NativeCall& c) {
-           const std::string s = ansiUpperCase(text(c, 0));
+           const std::string s = ansiUpperCase(c.text(0));
            if (s == "TRUE" || s == "T" || s == "YES" || s == "Y") return Value(true);
            if (s == "FALSE" || s == "F" || s == "NO" || s == "N") return Value(false);
            std::int64_t v = 0;
            if (script::parseInteger(s, v)) return Value(v != 0);
-           throw script::PascalException("EConvertError", "'" + std::string(text(c, 0)) + "' is not a valid boolean value");
+           throw script::PascalException("EConvertError", "'" + std::string(c.text(0)) + "' is not a valid boolean value");
          }},
     };
   }

@@ -86,6 +86,11 @@ TEST_F(TextFormat, DateTimePatterns) {
   EXPECT_EQ(formatDateTime("yyyy:mm:dd hh:mm:ss", dt), "2024:01:31 23:59:58");
   EXPECT_EQ(formatDateTime("nn:ss:zzz", dt), "59:58:007");
   EXPECT_EQ(formatDateTime("yyyymmddhhnnss", dt), "20240131235958");
+  // One letter: the number unpadded; "m" right after an hour is the minute.
+  const TDateTime early = encodeDateTime({2026, 7, 4, 8, 5, 9, 40});
+  EXPECT_EQ(formatDateTime("d.m.yyyy h:n:s z", early), "4.7.2026 8:5:9 40");
+  EXPECT_EQ(formatDateTime("dd.mm.yy hh:nn:ss zzz", early), "04.07.26 08:05:09 040");
+  EXPECT_EQ(formatDateTime("h:m d-m", early), "8:5 4-7");
   setTimeSeparator('.');
   EXPECT_EQ(formatDateTime("nn:ss:zzz", dt), "59.58.007");
 }

@@ -44,6 +44,10 @@ const ErrorCase kRuntimeErrors[] = {
      "Exception: '01.01.2026 x' is not a valid date and time"},
     {"format_argument", "begin\n  Format('%d items', ['many']);\nend.",
      "Exception: Format '%d items' invalid or incompatible with argument"},
+    {"mean_of_nothing", "var none: array of Double;\nbegin\n  Mean(none);\nend.",
+     "Exception: Mean: argument 1 (Data): the array is empty"},
+    {"float_format_out_of_range", "begin\n  FloatToStrF(1.5, TFloatFormat(7), 15, 2);\nend.",
+     "Exception: FloatToStrF: argument 2 (Format): 7 is not a float format"},
     {"format_missing_argument", "begin\n  Format('%s and %s', ['one']);\nend.",
      "Exception: No argument for format '%s and %s'"},
     {"format_unknown_conversion", "begin\n  Format('%q', [1]);\nend.",
@@ -115,7 +119,8 @@ TEST_F(LibraryErrors, RuntimeErrorsNameTheValueFileOrIndex) {
   }
 }
 
-// A library routine's text counts against the script's string limit like any other.
+// A library routine's text counts against the script's string limit like any other, and
+// the routine refuses it itself, before building it.
 TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
   script::ExecutionLimits limits;
   limits.maxStringLength = 65536;
@@ -129,7 +134,7 @@ TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
     SCOPED_TRACE(script);
     ASSERT_TRUE(engine_.compile(script));
     EXPECT_FALSE(engine_.execute());
-    EXPECT_EQ(engine_.errorText(), "String too long (more than 65536 bytes)");
+    EXPECT_EQ(engine_.errorText(), "Exception: String too long (more than 65536 bytes)");
   }
 }
 

@@ -73,7 +73,7 @@ EConvertError: No argument for format '%s and %s'
 EConvertError: 'maybe' is not a valid boolean value
 EInvalidOp: Invalid floating point operation
 EInvalidOp: Invalid floating point operation
-ERangeError: RoundTo: digit 40 is out of range -37..37
+ERangeError: RoundTo: argument 2 (ADigit): digit 40 is out of range -37..37
 Infinity + 1 = INF
 NaN * 2 = NAN
 EInvalidOp: Invalid floating point operation
