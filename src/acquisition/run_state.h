@@ -7,17 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "acquisition/module_lock.h"
 #include "platform/auto_reset_event.h"
 
 namespace kelmo {
 
 enum TestStateCode : std::uint8_t { TestIdle = 0, TestStarting = 1, TestRunning = 2, TestFinishing = 3 };
-
-// ModuleLock: created on first use, never destroyed.
-void lockModule();
-void unlockModule();
-// lockModule, and unlockModule when the current scope frame ends.
-void lockModuleForScope();
 
 std::uint8_t getTestState();
 void setTestState(std::uint8_t state);

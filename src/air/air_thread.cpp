@@ -13,14 +13,6 @@ namespace {
 
 constexpr WORD kAllOutputsHigh = 65535;
 
-template <class Call>
-bool underModuleLock(Call call) {
-  lockModule();
-  const bool ok = call() != 0;
-  unlockModule();
-  return ok;
-}
-
 bool enableOutputs(bool enable) {
   return underModuleLock([enable] { return pModule->ENABLE_TTL_OUT(enable ? kModuleTrue : 0); });
 }

@@ -40,12 +40,11 @@ void pauseFor(std::chrono::milliseconds period) {
 }
 
 bool readDigitalInputs() {
-  lockModule();
+  const ModuleLockGuard lock;
   WORD inputs = 0;
-  const bool ok = pModule->TTL_IN(&inputs) != 0;
-  if (ok) DigitalInputs = inputs;
-  unlockModule();
-  return ok;
+  if (pModule->TTL_IN(&inputs) == 0) return false;
+  DigitalInputs = inputs;
+  return true;
 }
 
 }  // namespace
@@ -59,9 +58,10 @@ void measureThreadBody(int periodMs) {
   waitForFreshVolts(std::chrono::milliseconds(periodMs));
 
   for (;;) {
-    lockModule();
-    calcMeasuredValues();
-    unlockModule();
+    {
+      const ModuleLockGuard lock;
+      calcMeasuredValues();
+    }
 
     if (!readDigitalInputs()) {
       ThreadErrorCode = ErrTtlIn;

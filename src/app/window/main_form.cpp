@@ -62,14 +62,13 @@ struct Measurement {
 
 Measurement latestMeasurement() {
   Measurement m;
-  lockModule();
+  const ModuleLockGuard lock;
   for (std::size_t k = 0; k < m.values.size(); ++k) m.values[k] = MeasuredValues[k];
   m.R = R;
   m.Ua = Ua;
   m.Up = Up;
   m.U6 = U6;
   m.digitalInputs = DigitalInputs;
-  unlockModule();
   return m;
 }
 
