@@ -7,7 +7,7 @@
 
 namespace kelmo {
 
-std::array<double, 6> MeasuredValues{};
+datafile::QuantityValues MeasuredValues{};
 double R = 0;
 double Ua = 0;
 double Up = 0;
@@ -73,7 +73,12 @@ void calcMeasuredValues() {
   const double w = ur * ir;
   const double p = calcP(pVolts);
   const double a = calcA(p, aVolts);
-  MeasuredValues = {ur, ir, uref, a, p, w};
+  MeasuredValues[kUr] = ur;
+  MeasuredValues[kIr] = ir;
+  MeasuredValues[kUref] = uref;
+  MeasuredValues[kA] = a;
+  MeasuredValues[kP] = p;
+  MeasuredValues[kW] = w;
 
   if (std::fabs(ir) < kIrNearZero) {
     R = kRLimit;

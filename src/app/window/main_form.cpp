@@ -55,7 +55,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // The values of the latest computation, copied in one piece: the measurement thread
 // writes them under ModuleLock.
 struct Measurement {
-  std::array<double, 6> values{};
+  datafile::QuantityValues values{};
   double R = 0, Ua = 0, Up = 0, U6 = 0;
   unsigned digitalInputs = 0;
 };
@@ -129,8 +129,8 @@ void TmainForm::buildLayout() {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   columns->addWidget(buildLeftColumn(), 1);
-  columns->addWidget(buildChartColumn(0, {"Ur", "Ir", "Uref"}));
-  columns->addWidget(buildChartColumn(3, {"a", "P", "W"}));
+  columns->addWidget(buildChartColumn(0));
+  columns->addWidget(buildChartColumn(3));
 }
 
 QWidget* TmainForm::buildLeftColumn() {
@@ -201,7 +201,8 @@ QWidget* TmainForm::buildLeftColumn() {
   return column;
 }
 
-QWidget* TmainForm::buildChartColumn(int firstChart, const std::array<const char*, 3>& labels) {
+// Three chart frames, quantities firstChart on, stacked.
+QWidget* TmainForm::buildChartColumn(int firstChart) {
   auto* column = new QWidget(this);
   column->setFixedWidth(322);
   auto* rows = new QVBoxLayout(column);
@@ -212,7 +213,7 @@ QWidget* TmainForm::buildChartColumn(int firstChart, const std::array<const char
     auto* frame = new TFrameChart(column);
     frame->setObjectName(QStringLiteral("FrameChart%1").arg(k));
     frame->setMinimumSize(320, 200);
-    frame->LabelValue()->setText(QString::fromUtf8(labels[static_cast<std::size_t>(i)]));
+    frame->LabelValue()->setText(QString::fromLatin1(datafile::kQuantityNames[static_cast<std::size_t>(k)]));
     charts_[static_cast<std::size_t>(k)] = frame;
     rows->addWidget(frame, 1);
   }
@@ -340,14 +341,15 @@ void TmainForm::refreshFromMeasurement() {
   for (int k = 0; k < kChartCount; ++k) {
     charts_[static_cast<std::size_t>(k)]->addValue(now(), m.values[static_cast<std::size_t>(k)]);
   }
-  const auto extra = [this](int k, const std::string& prefix, double v) {
-    charts_[static_cast<std::size_t>(k)]->setExtraValue(prefix, v);
+  // Beside the quantity each belongs to.
+  const auto extra = [this](datafile::Quantity frame, const std::string& prefix, double v) {
+    charts_[frame]->setExtraValue(prefix, v);
   };
-  extra(1, "R=", m.R);
-  extra(2, ".-Ur=", m.values[2] - m.values[0]);
-  extra(3, "Ua=", m.Ua);
-  extra(4, "Up=", m.Up);
-  extra(5, "U6=", m.U6);
+  extra(kIr, "R=", m.R);
+  extra(kUref, ".-Ur=", m.values[kUref] - m.values[kUr]);
+  extra(kA, "Ua=", m.Ua);
+  extra(kP, "Up=", m.Up);
+  extra(kW, "U6=", m.U6);
 
   const int inputs = kelmo_params().numOfDCIn;
   for (int i = 0; i < inputs && i < static_cast<int>(DIEdits_.size()); ++i) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "datafile/quantities.h"
 #include "platform/main_window_port.h"
 
 class QLabel;
@@ -37,7 +38,7 @@ class TmainForm : public QWidget, public MainWindowPort {
   };
   static RunControl testRunControl();
 
-  static constexpr int kChartCount = 6;
+  static constexpr int kChartCount = datafile::kQuantityCount;
   // Unhandled log lines above which a post is refused (then the line goes to the error file).
   static constexpr int kDefaultPendingLogLimit = 10000;
   // The window paints at most 25 times a second, whatever the measurement period: a screen
@@ -70,7 +71,7 @@ class TmainForm : public QWidget, public MainWindowPort {
  private:
   void buildLayout();
   QWidget* buildLeftColumn();
-  QWidget* buildChartColumn(int firstChart, const std::array<const char*, 3>& labels);
+  QWidget* buildChartColumn(int firstChart);
 
   // Keys of the window, MemoConsole and the air fields.
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
