@@ -35,7 +35,7 @@ void recordStopCode();
 
 // The 8 channel values in volts, written by the read thread under ModuleLock.
 extern std::array<double, 8> ChannelVolts;
-// The period clock: a continuous date-time (crosses midnight), set by chart preparation.
+// The period clock: a continuous date-time (crosses midnight), set by the start of a run.
 extern std::atomic<double> NextVoltsTime;
 // Set by the read thread each time it has converted ChannelVolts (once per period mark);
 // the measurement thread takes its next line after it, so that every line carries values

@@ -60,6 +60,7 @@ void measureThreadBody(int periodMs) {
   for (;;) {
     {
       const ModuleLockGuard lock;
+      MeasuredTime = now();
       calcMeasuredValues();
     }
 
@@ -70,8 +71,8 @@ void measureThreadBody(int periodMs) {
     }
     postKeyNotification(kKeyEnter);
 
-    // Only this thread writes the values: read here without the lock.
-    recorder.append(dataLine(now(), MeasuredValues));
+    // Only this thread writes the values and their stamp: read here without the lock.
+    recorder.append(dataLine(MeasuredTime, MeasuredValues));
     if (!recorder.writeOut(false)) {
       ThreadErrorCode = ErrWritingFile;
       StopRequested = true;

@@ -8,6 +8,7 @@
 namespace kelmo {
 
 datafile::QuantityValues MeasuredValues{};
+TDateTime MeasuredTime = 0;
 double R = 0;
 double Ua = 0;
 double Up = 0;
@@ -91,6 +92,7 @@ void calcMeasuredValues() {
 
 void resetMeasurement() {
   MeasuredValues.fill(0.0);
+  MeasuredTime = 0;
   R = Ua = Up = U6 = 0;
   DigitalInputs = 0;
 }

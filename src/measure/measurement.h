@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "datafile/quantities.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
@@ -12,6 +13,9 @@ namespace kelmo {
 using enum datafile::Quantity;
 
 extern datafile::QuantityValues MeasuredValues;
+// The period's one time stamp: taken by the measurement thread under ModuleLock together
+// with the values, and carried by the period's data-file line and chart points alike.
+extern TDateTime MeasuredTime;
 extern double R;   // Ur / Ir within -1000 .. 1000; 1000 when Ir is near zero
 extern double Ua;  // channel 3 as read
 extern double Up;  // channel 4 as read

@@ -55,6 +55,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // The values of the latest computation, copied in one piece: the measurement thread
 // writes them under ModuleLock.
 struct Measurement {
+  TDateTime time = 0;  // the period's stamp, the time of its data-file line
   datafile::QuantityValues values{};
   double R = 0, Ua = 0, Up = 0, U6 = 0;
   unsigned digitalInputs = 0;
@@ -63,7 +64,8 @@ struct Measurement {
 Measurement latestMeasurement() {
   Measurement m;
   const ModuleLockGuard lock;
-  for (std::size_t k = 0; k < m.values.size(); ++k) m.values[k] = MeasuredValues[k];
+  m.time = MeasuredTime;
+  m.values = MeasuredValues;
   m.R = R;
   m.Ua = Ua;
   m.Up = Up;
@@ -338,8 +340,13 @@ void TmainForm::buttonDataNotificationRecieverKeyDown(int key) {
 
 void TmainForm::refreshFromMeasurement() {
   const Measurement m = latestMeasurement();
-  for (int k = 0; k < kChartCount; ++k) {
-    charts_[static_cast<std::size_t>(k)]->addValue(now(), m.values[static_cast<std::size_t>(k)]);
+  // A notification handled late finds the values of a later period, whose own notification
+  // follows: each period gives one point, at the time of its data-file line.
+  if (m.time != lastChartedTime_) {
+    for (int k = 0; k < kChartCount; ++k) {
+      charts_[static_cast<std::size_t>(k)]->addValue(m.time, m.values[static_cast<std::size_t>(k)]);
+    }
+    lastChartedTime_ = m.time;
   }
   // Beside the quantity each belongs to.
   const auto extra = [this](datafile::Quantity frame, const std::string& prefix, double v) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "datafile/quantities.h"
@@ -111,6 +112,8 @@ class TmainForm : public QWidget, public MainWindowPort {
   QPushButton* buttonDataNotificationReciever_ = nullptr;
   std::array<TFrameChart*, kChartCount> charts_{};
   std::vector<ValueBox*> DIEdits_;
+  // The stamp of the period whose points the charts received last.
+  std::optional<double> lastChartedTime_;
 
   QTimer* displayTimer_ = nullptr;
   std::chrono::steady_clock::time_point lastPaint_{};
