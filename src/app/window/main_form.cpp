@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <stdexcept>
 #include <thread>
 
 #include "acquisition/run_state.h"
@@ -291,19 +290,9 @@ void TmainForm::startFromKeyboard() {
 void TmainForm::rebuildDIEdits() {
   const int count = std::max(0, kelmo_params().numOfDCIn);
   DIEdits_.assign(static_cast<std::size_t>(count), nullptr);
-  const QList<QObject*> components = findChildren<QObject*>();
-  for (int i = 0; i < count; ++i) {
-    const QString name = QStringLiteral("FrameDI%1").arg(i);
-    for (QObject* component : components) {
-      if (component->objectName().compare(name, Qt::CaseInsensitive) != 0) continue;
-      auto* frame = qobject_cast<TframeDI*>(component);
-      if (frame == nullptr) {
-        throw std::runtime_error("Invalid class typecast: " + name.toStdString() + " is not a TframeDI");
-      }
-      DIEdits_[static_cast<std::size_t>(i)] = frame->EditDI();
-      break;
-    }
-  }
+  // Inputs beyond the window's indicators are not shown.
+  const std::array<TframeDI*, 2> indicators = {frameDI0_, frameDI1_};
+  for (std::size_t i = 0; i < DIEdits_.size() && i < indicators.size(); ++i) DIEdits_[i] = indicators[i]->EditDI();
 }
 
 bool TmainForm::airFieldKeyDown(NumericField* field, QKeyEvent* e) {

@@ -100,7 +100,7 @@ TEST_F(KeysTest, F9PreparesTheWindowBeforeTheRunStarts) {
   EXPECT_EQ(control<QLineEdit>("editAirLength")->text(), "0") << "the value the valve uses, below the minimum";
   EXPECT_EQ(kelmo_params().airLength, 0) << "showing is not storing";
 
-  // Indicators found by name whatever the case; a third input has none.
+  // The window's two indicators; a third input has none.
   ASSERT_EQ(form->DIEdits().size(), 3U);
   EXPECT_EQ(form->DIEdits()[0], control<TframeDI>("frameDI0")->EditDI());
   EXPECT_EQ(form->DIEdits()[1], control<TframeDI>("frameDI1")->EditDI());
