@@ -83,6 +83,8 @@ void BM_WindowDuringRun(benchmark::State& state) {
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
       const auto wave = [&](int k) { return measuredWave(n * period.count(), k); };
+      // The period's stamp, as the measurement thread takes it with the values.
+      kelmo::MeasuredTime = kelmo::now();
       for (std::size_t k = 0; k < kelmo::MeasuredValues.size(); ++k) kelmo::MeasuredValues[k] = wave(static_cast<int>(k));
       kelmo::R = wave(6);
       kelmo::Ua = wave(7);

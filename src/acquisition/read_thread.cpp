@@ -22,15 +22,6 @@ constexpr std::chrono::milliseconds kPauseAtEnd{100};
 // clock jumps to the grid mark after t at once instead of period by period.
 constexpr double kMaxStepwiseAdvance = 1000.0;
 
-// A module call under ModuleLock.
-template <class Call>
-bool underModuleLock(Call call) {
-  lockModule();
-  const bool ok = call() != 0;
-  unlockModule();
-  return ok;
-}
-
 // One read request with its overlapped block and event.
 struct Request {
   OverlappedEvent event;
@@ -185,12 +176,11 @@ void TReadData::processBlock(unsigned r) {
   if (!voltsDue(next, t, periodDays_)) return;
 
   for (unsigned c = 0; c < channels_; ++c) {
-    lockModule();
+    const ModuleLockGuard lock;
     double volts = 0.0;
     pModule->ProcessOnePoint(filteredCode(filterState[c]), &volts, AdcPars.ControlTable[c],
                              kModuleTrue, kModuleTrue);
     ChannelVolts[c] = volts;
-    unlockModule();
   }
   NextVoltsTime = nextPeriodMark(next, t, periodDays_);
   FreshVolts.set();

@@ -7,17 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "acquisition/module_lock.h"
 #include "platform/auto_reset_event.h"
 
 namespace kelmo {
 
 enum TestStateCode : std::uint8_t { TestIdle = 0, TestStarting = 1, TestRunning = 2, TestFinishing = 3 };
-
-// ModuleLock: created on first use, never destroyed.
-void lockModule();
-void unlockModule();
-// lockModule, and unlockModule when the current scope frame ends.
-void lockModuleForScope();
 
 std::uint8_t getTestState();
 void setTestState(std::uint8_t state);
@@ -40,7 +35,7 @@ void recordStopCode();
 
 // The 8 channel values in volts, written by the read thread under ModuleLock.
 extern std::array<double, 8> ChannelVolts;
-// The period clock: a continuous date-time (crosses midnight), set by chart preparation.
+// The period clock: a continuous date-time (crosses midnight), set by the start of a run.
 extern std::atomic<double> NextVoltsTime;
 // Set by the read thread each time it has converted ChannelVolts (once per period mark);
 // the measurement thread takes its next line after it, so that every line carries values

@@ -18,14 +18,6 @@ constexpr WORD kAllOutputsHigh = 65535;
 // that the read thread could wait for it through many calls instead of at most one.
 constexpr std::chrono::milliseconds kZeroPause{1};
 
-template <class Call>
-bool underModuleLock(Call call) {
-  lockModule();
-  const bool ok = call() != 0;
-  unlockModule();
-  return ok;
-}
-
 bool enableOutputs(bool enable) {
   return underModuleLock([enable] { return pModule->ENABLE_TTL_OUT(enable ? kModuleTrue : 0); });
 }

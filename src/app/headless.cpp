@@ -12,7 +12,6 @@
 #include "config/kelmo_params.h"
 #include "discharge/asymm_audio_control.h"
 #include "platform/console_text.h"
-#include "platform/date_time.h"
 #include "platform/log_msg.h"
 #include "platform/main_thread_queue.h"
 #include "platform/text_lines.h"
@@ -114,8 +113,6 @@ int runUntilJoined(std::optional<double> durationSeconds) {
   startFailed = false;
   setProgramEnder(recordFailedStart);
 
-  // F9 sets the period clock before the start.
-  NextVoltsTime = now();
   startTestRun();
   if (startFailed) return kHeadlessStartFailed;
 

@@ -17,6 +17,7 @@
 #include "config/kelmo_params.h"
 #include "measure/data_file.h"
 #include "measure/measure_thread.h"
+#include "platform/date_time.h"
 #include "platform/log_msg.h"
 #include "platform/message_box.h"
 #include "platform/os_thread.h"
@@ -180,6 +181,8 @@ void startTestRun() {
   ThreadErrorCode = 0;
   MeasureFinished = false;
   FreshVolts.reset();
+  // The period clock starts with the run, whether F9 or the headless mode started it.
+  NextVoltsTime = now();
   DataFile = -1;
   RunTimerResolution.emplace();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace kelmo::datafile {
 
@@ -23,6 +24,22 @@ constexpr double kLastDate = 2958466.0;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Fields of a data line counted from 1: the time, the date-time number, then the values.
+constexpr int kFirstValueField = 3;
+
+// "unreadable value of Ir (field 4)": which quantity, and where to look in the line.
+std::string_view unreadableValue(int k) {
+  static const std::array<std::string, kQuantityCount> reasons = [] {
+    std::array<std::string, kQuantityCount> texts;
+    for (int q = 0; q < kQuantityCount; ++q) {
+      texts[static_cast<std::size_t>(q)] = std::string("unreadable value of ") + kQuantityNames[static_cast<std::size_t>(q)] +
+                                           " (field " + std::to_string(kFirstValueField + q) + ")";
+    }
+    return texts;
+  }();
+  return reasons[static_cast<std::size_t>(k)];
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 int digitAt(std::string_view s, std::size_t i) { return s[i] - '0'; }
@@ -156,7 +173,7 @@ std::string_view parseDataLine(std::string_view line, DataValues& out) {
     const std::string_view token = line.substr(p, end - p);
     double& value = out.values[static_cast<std::size_t>(k)];
     bool missing = false;
-    if (!parseNumber(token, value) && !parseSpecialValue(token, value, missing)) return "unreadable value";
+    if (!parseNumber(token, value) && !parseSpecialValue(token, value, missing)) return unreadableValue(k);
     if (missing) out.missingMask = static_cast<std::uint8_t>(out.missingMask | (1u << k));
     p = end;
     while (p < line.size() && line[p] == ' ') ++p;

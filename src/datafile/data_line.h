@@ -11,16 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "datafile/quantities.h"
 #include "platform/date_time.h"
 
 namespace kelmo::datafile {
 
-inline constexpr int kQuantityCount = 6;
-inline constexpr std::array<const char*, kQuantityCount> kQuantityNames{"Ur", "Ir", "Uref", "a", "P", "W"};
-
 struct DataValues {
   TDateTime time = 0;
-  std::array<double, kQuantityCount> values{};  // NaN where a field is "??????"
+  QuantityValues values{};  // NaN where a field is "??????"
   std::uint8_t missingMask = 0;                  // bit k: value k was "??????"
   bool missing(int k) const { return (missingMask >> k) & 1u; }
 };

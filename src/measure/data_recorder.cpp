@@ -31,7 +31,7 @@ std::string valueField(double value) {
   return formatText("%-5.3f ", {value});
 }
 
-std::string dataLine(TDateTime t, const std::array<double, 6>& values) {
+std::string dataLine(TDateTime t, const datafile::QuantityValues& values) {
   std::string line = formatDateTime("nn:ss:zzz", t) + " " + formatGeneral(t) + " ";
   for (double v : values) line += valueField(v);
   line += "\r\n";

@@ -1,9 +1,9 @@
 #pragma once
 // The lines of the data file as the measurement thread collects them: in memory until the
 // text passes 700 characters or the run is 30 seconds old, then written in one call.
-#include <array>
 #include <string>
 
+#include "datafile/quantities.h"
 #include "platform/date_time.h"
 
 namespace kelmo {
@@ -11,7 +11,7 @@ namespace kelmo {
 // "Начинаю сбор данных: yyyy:mm:dd hh:mm:ss" and CR LF, in Windows-1251 bytes.
 std::string headerLine(TDateTime t);
 // "nn:ss:zzz", the date-time number and the six values, CR LF.
-std::string dataLine(TDateTime t, const std::array<double, 6>& values);
+std::string dataLine(TDateTime t, const datafile::QuantityValues& values);
 // "%-5.3f " of the value; "?????? " for a signalling not-a-number, which the formatting
 // cannot read without raising the invalid-operation error.
 std::string valueField(double value);

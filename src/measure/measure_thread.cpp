@@ -40,12 +40,11 @@ void pauseFor(std::chrono::milliseconds period) {
 }
 
 bool readDigitalInputs() {
-  lockModule();
+  const ModuleLockGuard lock;
   WORD inputs = 0;
-  const bool ok = pModule->TTL_IN(&inputs) != 0;
-  if (ok) DigitalInputs = inputs;
-  unlockModule();
-  return ok;
+  if (pModule->TTL_IN(&inputs) == 0) return false;
+  DigitalInputs = inputs;
+  return true;
 }
 
 }  // namespace
@@ -59,9 +58,11 @@ void measureThreadBody(int periodMs) {
   waitForFreshVolts(std::chrono::milliseconds(periodMs));
 
   for (;;) {
-    lockModule();
-    calcMeasuredValues();
-    unlockModule();
+    {
+      const ModuleLockGuard lock;
+      MeasuredTime = now();
+      calcMeasuredValues();
+    }
 
     if (!readDigitalInputs()) {
       ThreadErrorCode = ErrTtlIn;
@@ -70,8 +71,8 @@ void measureThreadBody(int periodMs) {
     }
     postKeyNotification(kKeyEnter);
 
-    // Only this thread writes the values: read here without the lock.
-    recorder.append(dataLine(now(), MeasuredValues));
+    // Only this thread writes the values and their stamp: read here without the lock.
+    recorder.append(dataLine(MeasuredTime, MeasuredValues));
     if (!recorder.writeOut(false)) {
       ThreadErrorCode = ErrWritingFile;
       StopRequested = true;

@@ -7,7 +7,8 @@
 
 namespace kelmo {
 
-std::array<double, 6> MeasuredValues{};
+datafile::QuantityValues MeasuredValues{};
+TDateTime MeasuredTime = 0;
 double R = 0;
 double Ua = 0;
 double Up = 0;
@@ -73,7 +74,12 @@ void calcMeasuredValues() {
   const double w = ur * ir;
   const double p = calcP(pVolts);
   const double a = calcA(p, aVolts);
-  MeasuredValues = {ur, ir, uref, a, p, w};
+  MeasuredValues[kUr] = ur;
+  MeasuredValues[kIr] = ir;
+  MeasuredValues[kUref] = uref;
+  MeasuredValues[kA] = a;
+  MeasuredValues[kP] = p;
+  MeasuredValues[kW] = w;
 
   if (std::fabs(ir) < kIrNearZero) {
     R = kRLimit;
@@ -86,6 +92,7 @@ void calcMeasuredValues() {
 
 void resetMeasurement() {
   MeasuredValues.fill(0.0);
+  MeasuredTime = 0;
   R = Ua = Up = U6 = 0;
   DigitalInputs = 0;
 }

@@ -2,15 +2,20 @@
 // The six quantities of a period, computed from the channel voltages, with the extra values
 // the window shows and the digital-input word. Written by the measurement thread under
 // ModuleLock; the window reads them after the Enter notification.
-#include <array>
 #include <cstdint>
+
+#include "datafile/quantities.h"
+#include "platform/date_time.h"
 
 namespace kelmo {
 
-// Positions in MeasuredValues: chart frame k and the k-th value of a data-file line.
-enum MeasuredValue : std::size_t { kUr = 0, kIr = 1, kUref = 2, kA = 3, kP = 4, kW = 5 };
+// Positions in MeasuredValues: those of the quantities (kUr, kIr, ... kW).
+using enum datafile::Quantity;
 
-extern std::array<double, 6> MeasuredValues;  // Ur, Ir, Uref, a, P, W
+extern datafile::QuantityValues MeasuredValues;
+// The period's one time stamp: taken by the measurement thread under ModuleLock together
+// with the values, and carried by the period's data-file line and chart points alike.
+extern TDateTime MeasuredTime;
 extern double R;   // Ur / Ir within -1000 .. 1000; 1000 when Ir is near zero
 extern double Ua;  // channel 3 as read
 extern double Up;  // channel 4 as read

@@ -19,6 +19,8 @@ namespace kelmo {
 namespace {
 
 std::atomic<MainWindowPort*> mainWindow{nullptr};
+// The thread that owns the window's console.
+std::atomic<std::thread::id> mainThread{};
 std::mutex errorPathMutex;
 std::string errorPathOverride;
 
@@ -38,15 +40,23 @@ void writeErrorFile(const std::string& line) {
 
 }  // namespace
 
-void registerMainWindow(MainWindowPort* window, std::thread::id) { mainWindow = window; }
+void registerMainWindow(MainWindowPort* window, std::thread::id owner) {
+  mainThread = owner;
+  mainWindow = window;
+}
 
 MainWindowPort* registeredMainWindow() { return mainWindow; }
 
 void logMsg(const std::string& text) {
-  if (MainWindowPort* w = mainWindow) {
-    w->appendConsoleLine(text);
-  } else {
+  MainWindowPort* w = mainWindow;
+  if (w == nullptr) {
     writeConsoleLine(stdout, text);
+  } else if (std::this_thread::get_id() != mainThread.load()) {
+    // Only the main thread may touch the console: a line logged on another thread goes
+    // the way of a worker's line.
+    postLogMsg(text);
+  } else {
+    w->appendConsoleLine(text);
   }
 }
 

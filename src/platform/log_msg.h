@@ -1,5 +1,6 @@
 #pragma once
-// Console logging. logMsg on the main thread only; postLogMsg from any thread.
+// Console logging. logMsg appends on the main thread (and hands a line logged on another
+// thread over as postLogMsg does); postLogMsg from any thread.
 // A line that cannot be posted goes, time-stamped, to the error file beside the executable.
 #include <string>
 #include <thread>
@@ -8,7 +9,7 @@
 
 namespace kelmo {
 
-// Recorded once when the main window is created; never cleared.
+// Recorded when the main window is created: the window and the thread that owns its console.
 void registerMainWindow(MainWindowPort* window, std::thread::id mainThread);
 MainWindowPort* registeredMainWindow();
 

@@ -51,8 +51,8 @@ void Interpreter::Impl::run() {
 }
 
 Interpreter::Interpreter(const Program& program, const ExecutionLimits& limits, const std::atomic<bool>& stop)
-    : impl_(new Impl(program, limits, stop)) {}
-Interpreter::~Interpreter() { delete impl_; }
+    : impl_(std::make_unique<Impl>(program, limits, stop)) {}
+Interpreter::~Interpreter() = default;
 
 void Interpreter::run() { impl_->run(); }
 

@@ -41,7 +41,7 @@ class Interpreter {
   struct Impl;  // also folds constants for the checker
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace kelmo::script

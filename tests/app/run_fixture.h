@@ -155,11 +155,8 @@ class RunFixture : public ::testing::Test {
 
   fs::path dataPath() const { return dir_ / "test.dat"; }
 
-  // F9 as the window does it: the period clock, then the start.
-  void start() {
-    NextVoltsTime = now();
-    startTestRun();
-  }
+  // F9 as the window does it.
+  void start() { startTestRun(); }
 
   // Handles posted messages until the condition holds; false after the time-out.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(30)) {

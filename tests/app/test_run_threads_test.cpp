@@ -466,6 +466,27 @@ TEST_F(RunTest, AClockSetBackKeepsTheVoltsComing) {
   EXPECT_GE(after - before, 3u * 8u);
 }
 
+// The start sets the period clock, whoever starts the run (F9 or the headless mode), and
+// nothing else does: a stale clock would put the run's marks on an old grid.
+TEST_F(RunTest, TheStartSetsThePeriodClock) {
+  // A clock that stands still at kStart: the read thread's first mark is the start itself,
+  // its next one period later, and no later mark comes.
+  constexpr double kStart = 46000.5123;
+  struct SystemClockAtTheEnd {
+    ~SystemClockAtTheEnd() { setClock({}); }
+  } restore;
+  setClock([] { return kStart; });
+  NextVoltsTime = 0;  // never set, or left by a run long ago
+  useSim(steadyConfig());
+  start();
+  ASSERT_EQ(getTestState(), TestRunning);
+  const double periodDays = kelmo_params().DATA_QUERY_PERIOD_MS / 86400000.0;
+  const double clock = NextVoltsTime;
+  EXPECT_TRUE(clock == kStart || clock == kStart + periodDays) << formatText("%.12f", {clock});
+  escape();
+  ASSERT_TRUE(runUntilIdle());
+}
+
 TEST_F(RunTest, NoModuleLibraryFailsTheStartWithItsMessage) {
   setModuleLibrary(nullptr);
   start();

@@ -82,10 +82,12 @@ TEST(DataLine, ReportsWhyALineDoesNotRead) {
       {"40:01:123 abc 1 2 3 4 5 6 ", "unreadable date-time number"},
       {"40:01:123 -3 1 2 3 4 5 6 ", "date-time number out of range"},
       {"40:01:123 1E300 1 2 3 4 5 6 ", "date-time number out of range"},
-      {"40:01:123 46366,5 1 2 x 4 5 6 ", "unreadable value"},
-      {"40:01:123 46366,5 1 2 3 4 5 INFINITY ", "unreadable value"},
+      {"40:01:123 46366,5 1 2 x 4 5 6 ", "unreadable value of Uref (field 5)"},
+      {"40:01:123 46366,5 x 2 3 4 5 6 ", "unreadable value of Ur (field 3)"},
+      {"40:01:123 46366,5 1 2 3 4 5 INFINITY ", "unreadable value of W (field 8)"},
       {"40:01:123 46366,5 1 2 3 4 5 6 7 ", "text after the six values"},
-      {"40:01:123 46366,5 1 2 1,2,3 4 5 6 ", "unreadable value"},
+      {"40:01:123 46366,5 1 2 1,2,3 4 5 6 ", "unreadable value of Uref (field 5)"},
+      {"40:01:123 46366,5 1 2,O 3 4 5 6 ", "unreadable value of Ir (field 4)"},
   };
   for (const Case& c : cases) {
     DataValues d;

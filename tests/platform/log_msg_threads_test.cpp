@@ -69,6 +69,18 @@ TEST_F(LogMsg, LinesOfEachThreadArriveInOrder) {
   }
 }
 
+// The console belongs to the registered main thread: logMsg on another thread hands the line
+// over as a worker's line instead of appending it from there.
+TEST_F(LogMsg, ALineLoggedOffTheMainThreadIsHandedOver) {
+  std::thread([] { logMsg("from a worker"); }).join();
+  EXPECT_TRUE(console_.empty()) << "appended from the worker's thread";
+  queue_.processPendingMessages();
+  EXPECT_EQ(console_, std::vector<std::string>{"from a worker"});
+
+  logMsg("from the main thread");
+  EXPECT_EQ(console_.back(), "from the main thread") << "the main thread appends at once";
+}
+
 TEST_F(LogMsg, ARefusedLineGoesToTheErrorFileAndOnlyTheLastOneStays) {
   const test::RussianDateTimeTexts dates;
   setClock([] { return encodeDateTime({2026, 12, 10, 5, 41, 7, 0}); });

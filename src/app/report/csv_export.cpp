@@ -23,7 +23,13 @@ void appendValue(std::string& line, double v, bool missing) {
 }  // namespace
 
 CsvExport::CsvExport(std::FILE* out, int run) : out_(out), run_(run) {
-  std::fputs("run,time,Ur,Ir,Uref,a,P,W\n", out_);
+  std::string header = "run,time";
+  for (const char* name : datafile::kQuantityNames) {
+    header += ',';
+    header += name;
+  }
+  header += '\n';
+  std::fputs(header.c_str(), out_);
 }
 
 void CsvExport::record(const datafile::DataRecord& r) {

@@ -7,6 +7,7 @@
 #include <qcustomplot.h>
 
 #include "app/report/report_command.h"
+#include "app/review/picture_file.h"
 #include "app/review/review_charts.h"
 #include "platform/date_time.h"
 

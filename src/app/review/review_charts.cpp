@@ -1,9 +1,6 @@
 #include "app/review/review_charts.h"
 
 #include <QFileInfo>
-#ifdef KELMO_HAVE_SVG
-#include <QSvgGenerator>
-#endif
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -180,36 +177,6 @@ void ReviewCharts::showCursor(std::optional<double> t) {
       cursor->point2->setCoords(*t, 1);
     }
   }
-}
-
-std::optional<std::string> savePlot(QCustomPlot* plot, const QString& fileName, int width, int height) {
-  const QString suffix = QFileInfo(fileName).suffix().toLower();
-  bool saved = false;
-  if (suffix == QLatin1String("png")) {
-    saved = plot->savePng(fileName, width, height, 1.0);
-  } else if (suffix == QLatin1String("pdf")) {
-    saved = plot->savePdf(fileName, width, height);
-  } else if (suffix == QLatin1String("svg")) {
-#ifdef KELMO_HAVE_SVG
-    QSvgGenerator svg;
-    svg.setFileName(fileName);
-    svg.setSize(QSize(width, height));
-    svg.setViewBox(QRect(0, 0, width, height));
-    QCPPainter painter;
-    saved = painter.begin(&svg);
-    if (saved) {
-      plot->toPainter(&painter, width, height);
-      saved = painter.end();
-    }
-#else
-    return "this kelmo writes no .svg pictures (its Qt has no SVG module): write '" + fileName.toStdString() +
-           "' as .png or .pdf";
-#endif
-  } else {
-    return "pictures are written as .png, .svg or .pdf, not '" + fileName.toStdString() + "'";
-  }
-  if (!saved) return "cannot write '" + fileName.toStdString() + "'";
-  return std::nullopt;
 }
 
 }  // namespace kelmo

@@ -52,8 +52,4 @@ class ReviewCharts {
   bool syncing_ = false;  // one time axis is passing its range to the others
 };
 
-// Writes the plot to a .png, .svg or .pdf file of width × height pixels; the reason when
-// the file cannot be written (.svg needs a Qt with its SVG module).
-std::optional<std::string> savePlot(QCustomPlot* plot, const QString& fileName, int width, int height);
-
 }  // namespace kelmo

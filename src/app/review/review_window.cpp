@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <qcustomplot.h>
 
 #include "app/report/report_tables.h"
+#include "app/review/picture_file.h"
 #include "app/review/review_charts.h"
 #include "app/window/data_file_review_hook.h"
 #include "datafile/min_max_decimator.h"
@@ -63,24 +65,32 @@ ReviewWindow::ReviewWindow(const std::string& fileName, QWidget* parent)
   runSelector_->setObjectName(QStringLiteral("comboRun"));
   runSelector_->setMinimumContentsLength(40);
   bar->addWidget(runSelector_);
-  auto* save = new QPushButton(QStringLiteral("Save picture…"), this);
-  save->setObjectName(QStringLiteral("buttonSavePicture"));
-  bar->addWidget(save);
+  save_ = new QPushButton(QStringLiteral("Save picture…"), this);
+  save_->setObjectName(QStringLiteral("buttonSavePicture"));
+  bar->addWidget(save_);
   notice_ = new QLabel(QStringLiteral("wheel: zoom time   drag: pan   double-click: fit"), this);
   bar->addWidget(notice_, 1);
   column->addLayout(bar);
-  plot_ = new QCustomPlot(this);
+  chartArea_ = new QStackedWidget(this);
+  plot_ = new QCustomPlot(chartArea_);
   plot_->setObjectName(QStringLiteral("ReviewPlot"));
   plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
   plot_->setMouseTracking(true);
   charts_ = std::make_unique<ReviewCharts>(plot_);
-  column->addWidget(plot_, 1);
+  chartArea_->addWidget(plot_);
+  readErrorView_ = new QLabel(chartArea_);
+  readErrorView_->setObjectName(QStringLiteral("labelReadError"));
+  readErrorView_->setAlignment(Qt::AlignCenter);
+  readErrorView_->setWordWrap(true);
+  readErrorView_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  chartArea_->addWidget(readErrorView_);
+  column->addWidget(chartArea_, 1);
   readout_ = new QLabel(this);
   readout_->setObjectName(QStringLiteral("labelReadout"));
   readout_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   column->addWidget(readout_);
 
-  connect(save, &QPushButton::clicked, this, &ReviewWindow::askAndSave);
+  connect(save_, &QPushButton::clicked, this, &ReviewWindow::askAndSave);
   connect(plot_, &QCustomPlot::mouseMove, this, &ReviewWindow::pointerMoved);
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent*) {
     charts_->fit();
@@ -100,6 +110,7 @@ void ReviewWindow::load() {
   readError_ = datafile::readDataFile(fileName_, summary);
   if (readError_) {
     notice_->setText(QString::fromStdString(*readError_));
+    showReadError(QString::fromStdString(*readError_));
     return;
   }
   runs_ = summary.finish();
@@ -121,13 +132,32 @@ void ReviewWindow::showRun(int index) {
   RunLoader loader(index);
   readError_ = datafile::readDataFile(fileName_, loader);
   QApplication::restoreOverrideCursor();
+  readout_->clear();
+  if (readError_) {
+    // The file changed or went away since the window opened: half a run drawn would look
+    // like the whole of it.
+    showReadError(QStringLiteral("Run %1 cannot be shown: %2").arg(index).arg(QString::fromStdString(*readError_)));
+    return;
+  }
   const datafile::RunSummary& run = runs_[static_cast<std::size_t>(index - 1)];
   charts_->setTitle(ReviewCharts::titleText(fileName_, run, static_cast<int>(runs_.size())));
   charts_->setSeries(loader.result(), run.periodSeconds);
   charts_->fit();
   charts_->showCursor(std::nullopt);
-  readout_->clear();
   plot_->replot();
+  showCharts();
+}
+
+void ReviewWindow::showCharts() {
+  chartArea_->setCurrentWidget(plot_);
+  save_->setEnabled(true);
+}
+
+void ReviewWindow::showReadError(const QString& text) {
+  readErrorView_->setText(text);
+  chartArea_->setCurrentWidget(readErrorView_);
+  // No charts to save.
+  save_->setEnabled(false);
 }
 
 void ReviewWindow::pointerMoved(QMouseEvent* e) {
@@ -151,8 +181,8 @@ bool ReviewWindow::savePicture(const QString& fileName) {
 }
 
 void ReviewWindow::askAndSave() {
-  const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(),
-                                                    QStringLiteral("PNG picture (*.png);;PDF document (*.pdf)"));
+  const QString name =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(), pictureFileFilter());
   if (!name.isEmpty()) savePicture(name);
 }
 

@@ -14,6 +14,8 @@ class QComboBox;
 class QLabel;
 class QCustomPlot;
 class QMouseEvent;
+class QPushButton;
+class QStackedWidget;
 
 namespace kelmo {
 
@@ -30,6 +32,9 @@ class ReviewWindow : public QWidget {
   QCustomPlot* plot() const { return plot_; }
   QComboBox* runSelector() const { return runSelector_; }
   QLabel* readout() const { return readout_; }
+  // Where the charts would be: the read error of the run asked for, while there is one.
+  QLabel* readErrorView() const { return readErrorView_; }
+  QPushButton* saveButton() const { return save_; }
 
   void showRun(int index);  // 1-based
   bool savePicture(const QString& fileName);
@@ -38,13 +43,19 @@ class ReviewWindow : public QWidget {
   void load();
   void pointerMoved(QMouseEvent* e);
   void askAndSave();
+  // The charts, or the read error in their place.
+  void showCharts();
+  void showReadError(const QString& text);
 
   std::string fileName_;
   std::optional<std::string> readError_;
   std::vector<datafile::RunSummary> runs_;
+  QStackedWidget* chartArea_ = nullptr;
   QCustomPlot* plot_ = nullptr;
+  QLabel* readErrorView_ = nullptr;
   std::unique_ptr<ReviewCharts> charts_;
   QComboBox* runSelector_ = nullptr;
+  QPushButton* save_ = nullptr;
   QLabel* readout_ = nullptr;
   QLabel* notice_ = nullptr;
 };

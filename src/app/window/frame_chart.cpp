@@ -6,11 +6,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "acquisition/run_state.h"
 #include "app/window/cached_frame_style.h"
 #include "app/window/live_chart.h"
 #include "app/window/value_box.h"
-#include "platform/date_time.h"
 #include "platform/text_format.h"
 
 namespace kelmo {
@@ -107,7 +105,6 @@ void TFrameChart::prepareChart(std::int32_t index, std::int32_t seconds) {
   channelNo_ = index;
   labelChannelNo_->setText(QString::number(index));
   Chart1_->startRun(rangeDays_, maxPoints_);
-  NextVoltsTime = now();
 }
 
 void TFrameChart::addValue(double time, double value) {

@@ -24,8 +24,8 @@ class TFrameChart : public QFrame {
 
   explicit TFrameChart(QWidget* parent = nullptr);
 
-  // Before a test run: the quantity index and the visible window in seconds. Also starts
-  // the period clock. Points already on the chart stay.
+  // Before a test run: the quantity index and the visible window in seconds. Points
+  // already on the chart stay.
   void prepareChart(std::int32_t index, std::int32_t seconds);
   // One point: time as a date-time (days), value; drops the points that fall out of the
   // window or above the point limit, and keeps the value for the value box. What is seen

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
-#include <stdexcept>
 #include <thread>
 
 #include "acquisition/run_state.h"
@@ -56,21 +55,22 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // The values of the latest computation, copied in one piece: the measurement thread
 // writes them under ModuleLock.
 struct Measurement {
-  std::array<double, 6> values{};
+  TDateTime time = 0;  // the period's stamp, the time of its data-file line
+  datafile::QuantityValues values{};
   double R = 0, Ua = 0, Up = 0, U6 = 0;
   unsigned digitalInputs = 0;
 };
 
 Measurement latestMeasurement() {
   Measurement m;
-  lockModule();
-  for (std::size_t k = 0; k < m.values.size(); ++k) m.values[k] = MeasuredValues[k];
+  const ModuleLockGuard lock;
+  m.time = MeasuredTime;
+  m.values = MeasuredValues;
   m.R = R;
   m.Ua = Ua;
   m.Up = Up;
   m.U6 = U6;
   m.digitalInputs = DigitalInputs;
-  unlockModule();
   return m;
 }
 
@@ -125,8 +125,8 @@ void TmainForm::buildLayout() {
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
   columns->addWidget(buildLeftColumn(), 1);
-  columns->addWidget(buildChartColumn(0, {"Ur", "Ir", "Uref"}));
-  columns->addWidget(buildChartColumn(3, {"a", "P", "W"}));
+  columns->addWidget(buildChartColumn(0));
+  columns->addWidget(buildChartColumn(3));
 }
 
 QWidget* TmainForm::buildLeftColumn() {
@@ -197,7 +197,8 @@ QWidget* TmainForm::buildLeftColumn() {
   return column;
 }
 
-QWidget* TmainForm::buildChartColumn(int firstChart, const std::array<const char*, 3>& labels) {
+// Three chart frames, quantities firstChart on, stacked.
+QWidget* TmainForm::buildChartColumn(int firstChart) {
   auto* column = new QWidget(this);
   column->setFixedWidth(322);
   auto* rows = new QVBoxLayout(column);
@@ -208,7 +209,7 @@ QWidget* TmainForm::buildChartColumn(int firstChart, const std::array<const char
     auto* frame = new TFrameChart(column);
     frame->setObjectName(QStringLiteral("FrameChart%1").arg(k));
     frame->setMinimumSize(320, 200);
-    frame->LabelValue()->setText(QString::fromUtf8(labels[static_cast<std::size_t>(i)]));
+    frame->LabelValue()->setText(QString::fromLatin1(datafile::kQuantityNames[static_cast<std::size_t>(k)]));
     charts_[static_cast<std::size_t>(k)] = frame;
     rows->addWidget(frame, 1);
   }
@@ -284,19 +285,9 @@ void TmainForm::startFromKeyboard() {
 void TmainForm::rebuildDIEdits() {
   const int count = std::max(0, kelmo_params().numOfDCIn);
   DIEdits_.assign(static_cast<std::size_t>(count), nullptr);
-  const QList<QObject*> components = findChildren<QObject*>();
-  for (int i = 0; i < count; ++i) {
-    const QString name = QStringLiteral("FrameDI%1").arg(i);
-    for (QObject* component : components) {
-      if (component->objectName().compare(name, Qt::CaseInsensitive) != 0) continue;
-      auto* frame = qobject_cast<TframeDI*>(component);
-      if (frame == nullptr) {
-        throw std::runtime_error("Invalid class typecast: " + name.toStdString() + " is not a TframeDI");
-      }
-      DIEdits_[static_cast<std::size_t>(i)] = frame->EditDI();
-      break;
-    }
-  }
+  // Inputs beyond the window's indicators are not shown.
+  const std::array<TframeDI*, 2> indicators = {frameDI0_, frameDI1_};
+  for (std::size_t i = 0; i < DIEdits_.size() && i < indicators.size(); ++i) DIEdits_[i] = indicators[i]->EditDI();
 }
 
 bool TmainForm::airFieldKeyDown(NumericField* field, QKeyEvent* e) {
@@ -333,17 +324,23 @@ void TmainForm::buttonDataNotificationRecieverKeyDown(int key) {
 
 void TmainForm::refreshFromMeasurement() {
   const Measurement m = latestMeasurement();
-  for (int k = 0; k < kChartCount; ++k) {
-    charts_[static_cast<std::size_t>(k)]->addValue(now(), m.values[static_cast<std::size_t>(k)]);
+  // A notification handled late finds the values of a later period, whose own notification
+  // follows: each period gives one point, at the time of its data-file line.
+  if (m.time != lastChartedTime_) {
+    for (int k = 0; k < kChartCount; ++k) {
+      charts_[static_cast<std::size_t>(k)]->addValue(m.time, m.values[static_cast<std::size_t>(k)]);
+    }
+    lastChartedTime_ = m.time;
   }
-  const auto extra = [this](int k, const std::string& prefix, double v) {
-    charts_[static_cast<std::size_t>(k)]->setExtraValue(prefix, v);
+  // Beside the quantity each belongs to.
+  const auto extra = [this](datafile::Quantity frame, const std::string& prefix, double v) {
+    charts_[frame]->setExtraValue(prefix, v);
   };
-  extra(1, "R=", m.R);
-  extra(2, ".-Ur=", m.values[2] - m.values[0]);
-  extra(3, "Ua=", m.Ua);
-  extra(4, "Up=", m.Up);
-  extra(5, "U6=", m.U6);
+  extra(kIr, "R=", m.R);
+  extra(kUref, ".-Ur=", m.values[kUref] - m.values[kUr]);
+  extra(kA, "Ua=", m.Ua);
+  extra(kP, "Up=", m.Up);
+  extra(kW, "U6=", m.U6);
 
   const int inputs = kelmo_params().numOfDCIn;
   for (int i = 0; i < inputs && i < static_cast<int>(DIEdits_.size()); ++i) {

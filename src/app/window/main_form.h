@@ -7,8 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "datafile/quantities.h"
 #include "platform/main_window_port.h"
 
 class QLabel;
@@ -37,7 +39,7 @@ class TmainForm : public QWidget, public MainWindowPort {
   };
   static RunControl testRunControl();
 
-  static constexpr int kChartCount = 6;
+  static constexpr int kChartCount = datafile::kQuantityCount;
   // Unhandled log lines above which a post is refused (then the line goes to the error file).
   static constexpr int kDefaultPendingLogLimit = 10000;
   // The window paints at most 25 times a second, whatever the measurement period: a screen
@@ -70,7 +72,7 @@ class TmainForm : public QWidget, public MainWindowPort {
  private:
   void buildLayout();
   QWidget* buildLeftColumn();
-  QWidget* buildChartColumn(int firstChart, const std::array<const char*, 3>& labels);
+  QWidget* buildChartColumn(int firstChart);
 
   // Keys of the window, MemoConsole and the air fields.
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -110,6 +112,8 @@ class TmainForm : public QWidget, public MainWindowPort {
   QPushButton* buttonDataNotificationReciever_ = nullptr;
   std::array<TFrameChart*, kChartCount> charts_{};
   std::vector<ValueBox*> DIEdits_;
+  // The stamp of the period whose points the charts received last.
+  std::optional<double> lastChartedTime_;
 
   QTimer* displayTimer_ = nullptr;
   std::chrono::steady_clock::time_point lastPaint_{};

@@ -15,6 +15,13 @@ namespace kelmo {
 
 class PlotContent {
  public:
+  PlotContent() = default;
+  // Not copied or moved: the pixel pointer belongs to this object's image. A copy would
+  // share the image until one of them detached, and writes through the copied pointer
+  // would reach the other's pixels, or pixels a detach had left behind.
+  PlotContent(const PlotContent&) = delete;
+  PlotContent& operator=(const PlotContent&) = delete;
+
   // A new area of `size`, its left column showing the strip's column `first`; its pixels
   // are undefined until drawn.
   void reset(QSize size, std::int64_t first);

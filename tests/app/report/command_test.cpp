@@ -69,6 +69,20 @@ TEST_F(ReportCommand, SummaryTableOfEveryRun) {
   EXPECT_EQ(o.err, "two.dat:5: cut off before a run header: '00:00:700 46366,4166747'\n");
 }
 
+// In a file of millions of lines the operator is told which value of the line to look at.
+TEST_F(ReportCommand, AnUnreadableValueIsNamedWithItsField) {
+  std::string text = twoRuns();
+  const std::string good = "00:00:400 46366.4583379630 ?????? 2.000 ";
+  text.replace(text.find(good), good.size(), "00:00:400 46366.4583379630 ?????? 2.0O0 ");
+  std::ofstream(folder.path() / "typo.dat", std::ios::binary) << text;
+  const Outcome o = folder.run("report typo.dat");
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("typo.dat:8: unreadable value of Ir (field 4): "
+                       "'00:00:400 46366.4583379630 ?????? 2.0O0 3.000 ?????? 5.000 6.000 '\n"),
+            std::string::npos)
+      << o.err;
+}
+
 TEST_F(ReportCommand, StatsOfARunCountedFromTheEnd) {
   const Outcome o = folder.run("report clean.dat --run -1 --stats");
   EXPECT_EQ(o.exitCode, 0) << o.err;

@@ -4,6 +4,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <qcustomplot.h>
 #include <unistd.h>
 
+#include "app/review/picture_file.h"
 #include "app/review/review_charts.h"
 #include "../chart_pixels.h"
 #include "app/window/data_file_review_hook.h"
@@ -109,6 +113,54 @@ TEST_F(ReviewWindowTest, SavesPicturesAndSaysWhenAFileDoesNotRead) {
   ASSERT_TRUE(missing.readError().has_value());
   EXPECT_NE(missing.readError()->find("none.dat"), std::string::npos);
   EXPECT_EQ(missing.runSelector()->count(), 0);
+}
+
+// The file goes away (or stops reading) after the window opened: switching runs says why in
+// place of the charts, instead of leaving them empty or showing the run before.
+TEST_F(ReviewWindowTest, AReadErrorWhileSwitchingRunsIsShownWhereTheChartsWere) {
+  ReviewWindow window(file.string());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(window.plot()->isVisible());
+  EXPECT_FALSE(window.readErrorView()->isVisible());
+
+  fs::rename(file, folder / "moved.dat");
+  window.runSelector()->setCurrentIndex(0);
+  ASSERT_TRUE(window.readError().has_value());
+  EXPECT_TRUE(window.readErrorView()->isVisible());
+  EXPECT_FALSE(window.plot()->isVisible());
+  const std::string shown = window.readErrorView()->text().toStdString();
+  EXPECT_NE(shown.find("Run 1 cannot be shown"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(*window.readError()), std::string::npos) << shown;
+  EXPECT_NE(shown.find("test.dat"), std::string::npos) << shown;
+  EXPECT_FALSE(window.saveButton()->isEnabled()) << "nothing to save";
+
+  // Back in place: the next switch shows the charts again.
+  fs::rename(folder / "moved.dat", file);
+  window.runSelector()->setCurrentIndex(1);
+  EXPECT_FALSE(window.readError().has_value());
+  EXPECT_TRUE(window.plot()->isVisible());
+  EXPECT_FALSE(window.readErrorView()->isVisible());
+  EXPECT_TRUE(window.saveButton()->isEnabled());
+  EXPECT_EQ(window.plot()->graph(0)->data()->size(), 10);
+}
+
+// The save dialog's filter and the saver agree: every format offered is written, and every
+// format written is offered (SVG where this build's Qt has it).
+TEST_F(ReviewWindowTest, TheSaveDialogOffersEveryFormatTheSaverWrites) {
+  ReviewWindow window(file.string());
+  window.resize(900, 600);
+  QStringList offered;
+  const QRegularExpression pattern(QStringLiteral("\\(\\*\\.(\\w+)\\)"));
+  for (const QRegularExpressionMatch& m : pattern.globalMatch(pictureFileFilter())) offered << m.captured(1);
+  EXPECT_GE(offered.size(), 2) << pictureFileFilter().toStdString();
+  for (const char* suffix : {"png", "pdf", "svg", "gif", "jpg"}) {
+    const fs::path picture = folder / (std::string("charts.") + suffix);
+    const auto error = savePlot(window.plot(), QString::fromStdString(picture.string()), 900, 600);
+    const bool written = !error && fs::exists(picture) && fs::file_size(picture) > 0;
+    EXPECT_EQ(offered.contains(QLatin1String(suffix)), written)
+        << suffix << ": " << error.value_or("written") << "; offered: " << pictureFileFilter().toStdString();
+  }
 }
 
 TEST(ReviewCharts, ReadoutGivesTheNearestPointAndRangesOfBuckets) {

@@ -57,14 +57,15 @@ TEST_F(FrameChartTest, BeforePreparationKeepsNoPointButShowsTheValue) {
   EXPECT_EQ(frame.EditValue()->text(), "  2.25000");
 }
 
-TEST_F(FrameChartTest, PreparationSetsWindowLimitIndexAndPeriodClock) {
+TEST_F(FrameChartTest, PreparationSetsWindowLimitAndIndexButNotThePeriodClock) {
   setClock([] { return kNoon + 7 * kSecond; });
+  NextVoltsTime = kNoon;
   frame.prepareChart(3, 30);
   EXPECT_EQ(frame.labelChannelNo()->text(), "3");
   EXPECT_EQ(frame.channelNo(), 3);
   EXPECT_EQ(frame.maxPoints(), 1000);
   EXPECT_DOUBLE_EQ(frame.rangeDays(), 30.0 / 86400.0);
-  EXPECT_DOUBLE_EQ(NextVoltsTime.load(), kNoon + 7 * kSecond);
+  EXPECT_EQ(NextVoltsTime.load(), kNoon) << "the start of the run sets it, once";
 }
 
 TEST_F(FrameChartTest, PreparationKeepsThePointsOfTheEarlierRun) {

@@ -40,9 +40,7 @@ void postFromWorker(int keyCode) {
 TEST_F(DisplayTest, ABurstOfNotificationsBetweenTwoPaintsKeepsEveryPoint) {
   press(control("MemoConsole"), Qt::Key_F9);
   ASSERT_EQ(getTestState(), TestRunning);
-  // 40 ms later at every reading of the clock: the burst spreads over most of the charts' 30 s.
-  int tick = 0;
-  setClock([&tick] { return 46000.5 + ++tick * 0.04 / 86400; });
+  // A period of 40 ms: the burst spreads over most of the charts' 30 s.
   std::array<int, 6> drawingsBefore{};
   for (int k = 0; k < 6; ++k) drawingsBefore[static_cast<std::size_t>(k)] = drawingsOf(k);
   const auto drawingsSince = [&](int k) { return drawingsOf(k) - drawingsBefore[static_cast<std::size_t>(k)]; };
@@ -51,6 +49,7 @@ TEST_F(DisplayTest, ABurstOfNotificationsBetweenTwoPaintsKeepsEveryPoint) {
   constexpr int kNotifications = 100;
   const auto burstStart = std::chrono::steady_clock::now();
   for (int n = 0; n < kNotifications; ++n) {
+    MeasuredTime = 46000.5 + (n + 1) * 0.04 / 86400;
     for (int k = 0; k < 6; ++k) MeasuredValues[static_cast<std::size_t>(k)] = n + k / 10.0;
     postFromWorker(kKeyEnter);
     ASSERT_TRUE(processUntilPoints(static_cast<std::size_t>(n + 1)));
@@ -85,6 +84,7 @@ TEST_F(DisplayTest, ABurstOfNotificationsBetweenTwoPaintsKeepsEveryPoint) {
 
   // The end of the run shows the last point without waiting for the display pace: one more
   // notification, then at once the Esc notification.
+  MeasuredTime = 46000.5 + (kNotifications + 1) * 0.04 / 86400;
   for (int k = 0; k < 6; ++k) MeasuredValues[static_cast<std::size_t>(k)] = 1000 + k;
   postFromWorker(kKeyEnter);
   MeasureFinished = true;

@@ -13,6 +13,7 @@
 #include "app/window/frame_chart.h"
 #include "app/window/main_form.h"
 #include "config/kelmo_params.h"
+#include "measure/measurement.h"
 #include "platform/date_time.h"
 #include "platform/text_format.h"
 #include "qt_test_app.h"
@@ -26,6 +27,7 @@ class MainFormTest : public ::testing::Test {
     setDecimalSeparator('.');
     createGlobalParams();
     resetRunState();
+    resetMeasurement();
     setTestState(TestIdle);
     form = std::make_unique<TmainForm>(TmainForm::RunControl{[this] { startRun(); }, [this] { return joinRun(); }});
     form->show();

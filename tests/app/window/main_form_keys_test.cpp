@@ -81,12 +81,10 @@ TEST_F(KeysTest, F9StartsARunOnlyWhenIdleUnmodifiedAndFromItsControls) {
 }
 
 TEST_F(KeysTest, F9PreparesTheWindowBeforeTheRunStarts) {
-  setClock([] { return 46000.25; });
   kelmo_params().chartRangeSec = 600;
   kelmo_params().numOfDCIn = 3;
   kelmo_params().airDelay = 250;
   kelmo_params().airLength = 0;
-  NextVoltsTime = 0;
   press(control("MemoConsole"), Qt::Key_F9);
   ASSERT_EQ(starts, 1);
 
@@ -97,13 +95,12 @@ TEST_F(KeysTest, F9PreparesTheWindowBeforeTheRunStarts) {
     EXPECT_EQ(frame->maxPoints(), 1000);
     EXPECT_DOUBLE_EQ(frame->rangeDays(), 600.0 / 86400.0);
   }
-  EXPECT_DOUBLE_EQ(NextVoltsTime.load(), 46000.25);
   EXPECT_EQ(control<QPlainTextEdit>("MemoConsole")->toPlainText(), "");
   EXPECT_EQ(control<QLineEdit>("editAirDelay")->text(), "250");
   EXPECT_EQ(control<QLineEdit>("editAirLength")->text(), "0") << "the value the valve uses, below the minimum";
   EXPECT_EQ(kelmo_params().airLength, 0) << "showing is not storing";
 
-  // Indicators found by name whatever the case; a third input has none.
+  // The window's two indicators; a third input has none.
   ASSERT_EQ(form->DIEdits().size(), 3U);
   EXPECT_EQ(form->DIEdits()[0], control<TframeDI>("frameDI0")->EditDI());
   EXPECT_EQ(form->DIEdits()[1], control<TframeDI>("frameDI1")->EditDI());

@@ -36,7 +36,8 @@ void postFromWorker(int keyCode) {
 TEST_F(NotificationTest, EnterRefreshesChartsExtraTextsAndIndicators) {
   kelmo_params().numOfDCIn = 2;
   press(control("MemoConsole"), Qt::Key_F9);  // builds the indicator list
-  setClock([] { return 46000.75; });
+  setClock([] { return 46001.5; });  // the window's own clock is not the period's time
+  MeasuredTime = 46000.75;
   MeasuredValues = {1.25, 2.0, 3.5, -4.0, 5.5, 6.0};
   R = 0.1 + 0.2;
   Ua = 1e15;
@@ -49,7 +50,7 @@ TEST_F(NotificationTest, EnterRefreshesChartsExtraTextsAndIndicators) {
 
   for (int k = 0; k < 6; ++k) {
     const ChartPoint& point = chart(k)->Series1().front();
-    EXPECT_EQ(point.time, 46000.75) << "a date-time, not only the time of day";
+    EXPECT_EQ(point.time, 46000.75) << "the period's stamp, a date-time, not only the time of day";
     EXPECT_EQ(point.value, MeasuredValues[static_cast<std::size_t>(k)]);
   }
   // The frames' texts at once; the boxes show them from the next paint on.
@@ -71,6 +72,7 @@ TEST_F(NotificationTest, EnterRefreshesChartsExtraTextsAndIndicators) {
   EXPECT_EQ(background(input1), QColor(255, 0, 0));
 
   DigitalInputs = 0b10;
+  MeasuredTime = 46000.75 + 0.2 / 86400;
   postFromWorker(kKeyEnter);
   ASSERT_TRUE(processUntil([&] { return chart(5)->Series1().size() == 2; }));
   EXPECT_EQ(background(input0), QColor(255, 0, 0));
@@ -90,6 +92,7 @@ TEST_F(NotificationTest, NoIndicatorIsColouredWithoutInputs) {
 
   // Inputs added by a script after F9 are not shown until the next F9.
   kelmo_params().numOfDCIn = 2;
+  MeasuredTime += 0.2 / 86400;
   postFromWorker(kKeyEnter);
   ASSERT_TRUE(processUntil([&] { return chart(0)->Series1().size() == 2; }));
   EXPECT_EQ(background(input0), before);

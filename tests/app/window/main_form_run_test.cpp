@@ -9,8 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <qcustomplot.h>
+#include <set>
 #include <string>
 
 #include "acquisition/module_globals.h"
@@ -20,6 +23,7 @@
 #include "attempts.h"
 #include "main_form_fixture.h"
 #include "measure/data_file.h"
+#include "measure/data_recorder.h"
 #include "measure/measure_thread.h"
 #include "measure/measurement.h"
 #include "platform/message_box.h"
@@ -193,6 +197,42 @@ TEST_F(SimulatedRun, CloseRequestStopsAndJoinsARunningRun) {
     EXPECT_EQ(getTestState(), TestIdle);
     EXPECT_TRUE(console().contains("Дождались завершения потока контроля воздуха")) << console().toStdString();
     EXPECT_FALSE(console().contains("Не могу дождаться завершения сбора данных"));
+  }
+}
+
+// A period has one time stamp: its line in the data file and its points on the six charts
+// carry the same time, and no period gives a chart two points.
+TEST_F(SimulatedRun, ChartPointsCarryTheTimesOfTheirDataFileLines) {
+  startWithF9();
+  ASSERT_TRUE(processUntil([&] { return chart(5)->Series1().size() >= 8; }));
+  QTest::keyClick(control("MemoConsole"), Qt::Key_Escape);
+  ASSERT_TRUE(processUntil([] { return getTestState() == TestIdle; })) << console().toStdString();
+
+  std::ifstream in(dir / "test.dat", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> fileLines;
+  for (std::size_t from = 0, end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
+    fileLines.insert(text.substr(from, end + 2 - from));
+  }
+  ASSERT_GE(fileLines.size(), 9U) << "the header and the lines of the run";
+
+  const std::size_t points = chart(0)->Series1().size();
+  ASSERT_GE(points, 8U);
+  for (int k = 1; k < 6; ++k) ASSERT_EQ(chart(k)->Series1().size(), points) << "chart " << k;
+  for (std::size_t i = 0; i < points; ++i) {
+    const double time = chart(0)->Series1().at(i).time;
+    datafile::QuantityValues values{};
+    for (int k = 0; k < 6; ++k) {
+      const ChartPoint& point = chart(k)->Series1().at(i);
+      EXPECT_EQ(point.time, time) << "chart " << k << " point " << i;
+      values[static_cast<std::size_t>(k)] = point.value;
+    }
+    // The line the measurement thread writes for these values at this time.
+    const std::string line = dataLine(time, values);
+    EXPECT_EQ(fileLines.count(line), 1U) << "point " << i << " has no line of its own: " << line;
+    if (i > 0) {
+      EXPECT_LT(chart(0)->Series1().at(i - 1).time, time) << "point " << i;
+    }
   }
 }
 
