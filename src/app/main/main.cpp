@@ -21,6 +21,7 @@
 
 #include "app/review/report_plot.h"
 #include "app/review/review_window.h"
+#include "app/window/program_icon.h"
 #include "app/window/script_window_install.h"
 #include "app/window/windowed_program.h"
 #endif
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
   // Single-dash options may be the toolkit's (-platform, -style, ...): it takes its own out
   // of argv first, and what is left is refused.
   QApplication app(argc, argv);
+  kelmo::setProgramIcon();
   const kelmo::ParsedOptions rest =
       kelmo::parseCommandOptions(kOptions, std::vector<std::string>(argv + 1, argv + argc));
   if (!rest.rest.empty()) return usageError("unknown option '" + rest.rest.front() + "'");
