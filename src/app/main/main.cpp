@@ -18,11 +18,13 @@
 
 #ifdef KELMO_WITH_QT
 #include <QApplication>
+#include <QLocale>
 
 #include "app/review/report_plot.h"
 #include "app/review/review_window.h"
 #include "app/window/program_icon.h"
 #include "app/window/script_window_install.h"
+#include "app/window/window_language.h"
 #include "app/window/windowed_program.h"
 #endif
 
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
   // of argv first, and what is left is refused.
   QApplication app(argc, argv);
   kelmo::setProgramIcon();
+  const kelmo::WindowTranslations translations(kelmo::windowLanguageFor(QLocale::system().uiLanguages()));
   const kelmo::ParsedOptions rest =
       kelmo::parseCommandOptions(kOptions, std::vector<std::string>(argv + 1, argv + argc));
   if (!rest.rest.empty()) return usageError("unknown option '" + rest.rest.front() + "'");

@@ -1,5 +1,6 @@
 #include "app/review/picture_file.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 #ifdef KELMO_HAVE_SVG
@@ -10,6 +11,9 @@
 namespace kelmo {
 
 namespace {
+
+// In the windows' language; kelmo report installs no translation and says it in English.
+QString pictureText(const char* text) { return QCoreApplication::translate("kelmo::PictureFile", text); }
 
 bool writePng(QCustomPlot* plot, const QString& fileName, int width, int height) {
   return plot->savePng(fileName, width, height, 1.0);
@@ -40,10 +44,10 @@ struct PictureFormat {
 
 // In the order a save dialog offers them.
 constexpr PictureFormat kPictureFormats[] = {
-    {"png", "PNG picture", writePng},
-    {"pdf", "PDF document", writePdf},
+    {"png", QT_TRANSLATE_NOOP("kelmo::PictureFile", "PNG picture"), writePng},
+    {"pdf", QT_TRANSLATE_NOOP("kelmo::PictureFile", "PDF document"), writePdf},
 #ifdef KELMO_HAVE_SVG
-    {"svg", "SVG picture", writeSvg},
+    {"svg", QT_TRANSLATE_NOOP("kelmo::PictureFile", "SVG picture"), writeSvg},
 #endif
 };
 
@@ -52,7 +56,7 @@ constexpr PictureFormat kPictureFormats[] = {
 QString pictureFileFilter() {
   QStringList filters;
   for (const PictureFormat& format : kPictureFormats) {
-    filters << QStringLiteral("%1 (*.%2)").arg(QLatin1String(format.description), QLatin1String(format.suffix));
+    filters << QStringLiteral("%1 (*.%2)").arg(pictureText(format.description), QLatin1String(format.suffix));
   }
   return filters.join(QStringLiteral(";;"));
 }
@@ -61,16 +65,17 @@ std::optional<std::string> savePlot(QCustomPlot* plot, const QString& fileName, 
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   for (const PictureFormat& format : kPictureFormats) {
     if (suffix != QLatin1String(format.suffix)) continue;
-    if (!format.write(plot, fileName, width, height)) return "cannot write '" + fileName.toStdString() + "'";
+    if (!format.write(plot, fileName, width, height)) return pictureText("cannot write '%1'").arg(fileName).toStdString();
     return std::nullopt;
   }
 #ifndef KELMO_HAVE_SVG
   if (suffix == QLatin1String("svg")) {
-    return "this kelmo writes no .svg pictures (its Qt has no SVG module): write '" + fileName.toStdString() +
-           "' as .png or .pdf";
+    return pictureText("this kelmo writes no .svg pictures (its Qt has no SVG module): write '%1' as .png or .pdf")
+        .arg(fileName)
+        .toStdString();
   }
 #endif
-  return "pictures are written as .png, .svg or .pdf, not '" + fileName.toStdString() + "'";
+  return pictureText("pictures are written as .png, .svg or .pdf, not '%1'").arg(fileName).toStdString();
 }
 
 }  // namespace kelmo

@@ -1,5 +1,6 @@
 #include "app/review/review_charts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,7 @@ ReviewCharts::ReviewCharts(QCustomPlot* plot) : plot_(plot) {
 }
 
 QString ReviewCharts::titleText(const std::string& file, const datafile::RunSummary& run, int runCount) {
-  return QStringLiteral("%1 — run %2 of %3, %4, %5")
+  return QCoreApplication::translate("kelmo::ReviewCharts", "%1 — run %2 of %3, %4, %5")
       .arg(QFileInfo(QString::fromStdString(file)).fileName())
       .arg(run.start.index)
       .arg(runCount)

@@ -44,7 +44,7 @@ class RunLoader : public datafile::ReadSink {
 };
 
 QString runLabel(const datafile::RunSummary& run) {
-  return QStringLiteral("%1: %2, %3, %4 lines")
+  return ReviewWindow::tr("%1: %2, %3, %4 lines")
       .arg(run.start.index)
       .arg(QString::fromStdString(isoDateTimeToSeconds(run.startTime(), ' ')))
       .arg(QString::fromStdString(durationText(run.durationSeconds())))
@@ -60,15 +60,17 @@ ReviewWindow::ReviewWindow(const std::string& fileName, QWidget* parent)
   resize(1100, 760);
   auto* column = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
-  bar->addWidget(new QLabel(QStringLiteral("Run:"), this));
+  bar->addWidget(new QLabel(tr("Run:"), this));
   runSelector_ = new QComboBox(this);
   runSelector_->setObjectName(QStringLiteral("comboRun"));
   runSelector_->setMinimumContentsLength(40);
   bar->addWidget(runSelector_);
-  save_ = new QPushButton(QStringLiteral("Save picture…"), this);
+  save_ = new QPushButton(tr("Save picture…"), this);
   save_->setObjectName(QStringLiteral("buttonSavePicture"));
   bar->addWidget(save_);
-  notice_ = new QLabel(QStringLiteral("wheel: zoom time   drag: pan   double-click: fit"), this);
+  notice_ = new QLabel(tr("wheel: zoom time   drag: pan   double-click: fit"), this);
+  // Wrapped rather than widening the window: a notice of malformed lines comes before it.
+  notice_->setWordWrap(true);
   bar->addWidget(notice_, 1);
   column->addLayout(bar);
   chartArea_ = new QStackedWidget(this);
@@ -115,10 +117,10 @@ void ReviewWindow::load() {
   }
   runs_ = summary.finish();
   if (const std::uint64_t malformed = summary.malformedTotal()) {
-    notice_->setText(QStringLiteral("%1 malformed line(s), listed by kelmo report   %2").arg(malformed).arg(notice_->text()));
+    notice_->setText(tr("%1 malformed line(s), listed by kelmo report   %2").arg(malformed).arg(notice_->text()));
   }
   if (runs_.empty()) {
-    notice_->setText(QStringLiteral("%1 holds no run").arg(QString::fromStdString(fileName_)));
+    notice_->setText(tr("%1 holds no run").arg(QString::fromStdString(fileName_)));
     return;
   }
   for (const datafile::RunSummary& run : runs_) runSelector_->addItem(runLabel(run));
@@ -136,7 +138,7 @@ void ReviewWindow::showRun(int index) {
   if (readError_) {
     // The file changed or went away since the window opened: half a run drawn would look
     // like the whole of it.
-    showReadError(QStringLiteral("Run %1 cannot be shown: %2").arg(index).arg(QString::fromStdString(*readError_)));
+    showReadError(tr("Run %1 cannot be shown: %2").arg(index).arg(QString::fromStdString(*readError_)));
     return;
   }
   const datafile::RunSummary& run = runs_[static_cast<std::size_t>(index - 1)];
@@ -182,7 +184,7 @@ bool ReviewWindow::savePicture(const QString& fileName) {
 
 void ReviewWindow::askAndSave() {
   const QString name =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Save picture"), QString(), pictureFileFilter());
+      QFileDialog::getSaveFileName(this, tr("Save picture"), QString(), pictureFileFilter());
   if (!name.isEmpty()) savePicture(name);
 }
 
