@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -111,8 +112,12 @@ void ReviewWindow::load() {
   datafile::RunSummarizer summary;
   readError_ = datafile::readDataFile(fileName_, summary);
   if (readError_) {
-    notice_->setText(QString::fromStdString(*readError_));
-    showReadError(QString::fromStdString(*readError_));
+    // F5 before the first run of a fresh folder: no data file yet, which is no fault.
+    const QString name = QString::fromStdString(fileName_);
+    const QString text = QFileInfo::exists(name) ? QString::fromStdString(*readError_)
+                                                 : tr("%1 does not exist yet: the first run (F9) writes it").arg(name);
+    notice_->setText(text);
+    showReadError(text);
     return;
   }
   runs_ = summary.finish();

@@ -26,6 +26,10 @@
         <translation>испорченных строк: %1, их перечисляет kelmo report   %2</translation>
     </message>
     <message>
+        <source>%1 does not exist yet: the first run (F9) writes it</source>
+        <translation>файла %1 ещё нет: его запишет первый запуск (F9)</translation>
+    </message>
+    <message>
         <source>%1 holds no run</source>
         <translation>в %1 нет ни одного запуска</translation>
     </message>

@@ -101,6 +101,11 @@ TEST_P(ReviewWindowLanguageTest, ShowsEveryTextInTheLocalesLanguage) {
     for (auto word = latinWord.globalMatch(text); word.hasNext();)
       EXPECT_TRUE(kNamesInEveryLanguage.contains(word.next().captured())) << "English word in a Russian window";
   }
+  // F5 before the first run: the data file is not there yet, said where the charts would be.
+  const ReviewWindow notYetWritten((folder / "none.dat").string());
+  const QString notice = notYetWritten.readErrorView()->text();
+  EXPECT_TRUE(notice.contains(QStringLiteral("none.dat")) && notice.contains(QStringLiteral("F9"))) << notice.toStdString();
+  EXPECT_EQ(notice.contains(cyrillic), language == WindowLanguage::Russian) << notice.toStdString();
   // The texts that are words through and through are in the language's own letters.
   EXPECT_EQ(window.saveButton()->text().contains(cyrillic), language == WindowLanguage::Russian);
   EXPECT_EQ(window.runSelector()->itemText(0).contains(cyrillic), language == WindowLanguage::Russian);
