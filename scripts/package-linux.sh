@@ -102,7 +102,10 @@ for option in $("$unpacked/usr/bin/kelmo" --help | grep -o -- '--[a-z][a-z-]*' |
 done
 mkdir "$work/rig"
 cp "$unpacked/usr/share/kelmo/kelmo.ini" "$work/rig/kelmo.ini"
-(cd "$work/rig" && "$unpacked/usr/bin/kelmo" --headless --duration 2 >"$work/run.log") ||
+# A simulated slot of its own: other kelmos (the tests') may hold the user's.
+mkdir "$work/slots"
+(cd "$work/rig" && env -u KELMO_MODULE_LIBRARY -u KELMO_SIM KELMO_SIM_LOCK_DIR="$work/slots" \
+  "$unpacked/usr/bin/kelmo" --headless --duration 2 >"$work/run.log" 2>&1) ||
   fail "the packaged kelmo's headless run failed: $(cat "$work/run.log")"
 data=$(LC_ALL=C sed -n "s/^ *FileName := '\(.*\)';.*/\1/p" "$work/rig/kelmo.ini")
 [ -s "$work/rig/${data:-test.dat}" ] || fail "the packaged kelmo's headless run wrote no data file"
