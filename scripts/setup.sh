@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools libgl-dev
   libqcustomplot-dev libqcustomplot2.1-qt6 qt6-svg-dev
   libqscintilla2-qt6-dev
-  qt6-translations-l10n  # Qt's own dialogs and buttons in Russian (qtbase_ru.qm)
+  qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own dialogs and buttons in Russian
   portaudio19-dev libasound2-plugins libpulse-dev stress-ng
   pulseaudio pulseaudio-utils
   xvfb x11-apps imagemagick xdotool openbox

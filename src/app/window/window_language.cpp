@@ -1,7 +1,6 @@
 #include "app/window/window_language.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 
 namespace kelmo {
 
@@ -20,11 +19,10 @@ WindowLanguage windowLanguageFor(const QStringList& uiLanguages) {
 
 WindowTranslations::WindowTranslations(WindowLanguage language) {
   if (language != WindowLanguage::Russian) return;
-  // Built into the program (src/app/translations).
-  if (kelmo_.loadTs(QStringLiteral(":/kelmo/i18n/kelmo_ru.ts"))) QCoreApplication::installTranslator(&kelmo_);
-  // Qt's own dialogs and buttons, from the system's Qt translations where they are installed.
-  if (qt_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qt_);
+  // Both built into the program (src/app/window/CMakeLists.txt): kelmo's texts from
+  // src/app/translations, and Qt's own for its dialogs and buttons.
+  if (kelmo_.load(QStringLiteral(":/kelmo/i18n/kelmo_ru.qm"))) QCoreApplication::installTranslator(&kelmo_);
+  if (qt_.load(QStringLiteral(":/kelmo/i18n/qtbase_ru.qm"))) QCoreApplication::installTranslator(&qt_);
 }
 
 WindowTranslations::~WindowTranslations() {

@@ -4,8 +4,7 @@
 // Russian, English elsewhere. The main window's and the console's texts are Russian in
 // every language and are not translated; command-line output stays English.
 #include <QStringList>
-
-#include "app/window/ts_translator.h"
+#include <QTranslator>
 
 namespace kelmo {
 
@@ -24,7 +23,7 @@ class WindowTranslations {
   WindowTranslations& operator=(const WindowTranslations&) = delete;
 
  private:
-  TsTranslator kelmo_;
+  QTranslator kelmo_;
   QTranslator qt_;
 };
 

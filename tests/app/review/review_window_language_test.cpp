@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -109,6 +110,9 @@ TEST_P(ReviewWindowLanguageTest, ShowsEveryTextInTheLocalesLanguage) {
   // The texts that are words through and through are in the language's own letters.
   EXPECT_EQ(window.saveButton()->text().contains(cyrillic), language == WindowLanguage::Russian);
   EXPECT_EQ(window.runSelector()->itemText(0).contains(cyrillic), language == WindowLanguage::Russian);
+  // Qt's own dialogs (the save dialog's buttons, a message box's) speak the same language.
+  const QString cancel = QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text();
+  EXPECT_EQ(cancel.contains(cyrillic), language == WindowLanguage::Russian) << cancel.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ReviewWindowLanguageTest,
