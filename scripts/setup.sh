@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing kelmo needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages kelmo needs, for what it is asked for:
+#   setup.sh run    building and running the program (scripts/run.sh)
+#   setup.sh test   all of that, and everything the tests need (scripts/test.sh): the test
+#                   frameworks, a sound server, Xvfb, clang's sanitizer runtime, both MinGW-w64
+#                   compilers, Wine with its 32-bit part, and Debian's source packages
+# Without an argument it sets up for the tests, as it always did. Safe to run again:
+# apt-get skips what is already there.
 set -euo pipefail
 
-packages=(
+purpose=${1:-test}
+case "$purpose" in
+  run | test) ;;
+  *) echo "usage: setup.sh [run|test] (got \"$purpose\")" >&2; exit 2 ;;
+esac
+
+# Building and running: the compilers, Qt with its platform plug-ins, translation tools and
+# Russian texts, the chart and editor widgets, the sound libraries.
+run_packages=(
   build-essential g++ cmake ninja-build pkg-config ccache
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev libqt6opengl6-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins
   libqcustomplot-dev libqcustomplot2.1-qt6 qt6-svg-dev
   libqscintilla2-qt6-dev
   qt6-l10n-tools qt6-translations-l10n  # lrelease; Qt's own dialogs and buttons in Russian
-  portaudio19-dev libasound2-plugins libpulse-dev stress-ng
+  portaudio19-dev libasound2-plugins libpulse-dev
+  fonts-dejavu-core
+)
+# The tests, the benchmarks and the Windows cross-builds on top.
+test_packages=(
+  libgtest-dev libgmock-dev googletest libbenchmark-dev stress-ng
   pulseaudio pulseaudio-utils
   xvfb x11-apps imagemagick xdotool openbox
   lua5.4
   clang libclang-rt-14-dev
-  fonts-dejavu-core
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
   zip unzip
   dpkg-dev  # apt-get source: scripts/build-qt-windows.sh builds Qt for Windows from Debian's sources
 )
+packages=("${run_packages[@]}")
+[ "$purpose" = test ] && packages+=("${test_packages[@]}")
 
 # Source entries beside the system's own binary ones, for apt-get source: made from the
 # system's apt sources, so they name whichever mirror this machine already uses.
@@ -59,13 +77,15 @@ if ((${#missing[@]})); then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  # 32-bit Wine runs the i686 Windows build; its packages come from the i386 architecture.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    dpkg --add-architecture i386
+  if [ "$purpose" = test ]; then
+    # 32-bit Wine runs the i686 Windows build; its packages come from the i386 architecture.
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      dpkg --add-architecture i386
+    fi
+    add_source_entries || true
   fi
-  add_source_entries || true
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
-elif add_source_entries; then
+elif [ "$purpose" = test ] && add_source_entries; then
   apt-get update -qq
 fi
