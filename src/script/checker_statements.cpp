@@ -53,6 +53,7 @@ void Checker::Impl::statement(StmtPtr& s) {
 void Checker::Impl::condition(ExprPtr& e) {
   expectValue(e);
   callIfProcedural(e);
+  if (!failed(e) && e->type->kind == TypeKind::Variant) coerce(e, p.tBoolean);
   if (!failed(e) && e->type->kind != TypeKind::Boolean)
     error(*e, "Type of expression must be boolean, not '" + e->type->name + "'");
 }

@@ -62,6 +62,7 @@ void Checker::Impl::declareBasics() {
   p.tVoid = makeType(TypeKind::Void, "untyped");
   p.tEmptySet = makeType(TypeKind::Set, "empty set");
   p.tConstItem = makeType(TypeKind::ConstItem, "const");
+  p.tVariant = makeType(TypeKind::Variant, "Variant");
   for (const char* n : {"integer", "longint"}) addTypeName(n, p.tInteger);
   for (const char* n : {"cardinal", "longword", "dword"}) addTypeName(n, p.tCardinal);
   addTypeName("int64", p.tInt64);
@@ -74,6 +75,7 @@ void Checker::Impl::declareBasics() {
   for (const char* n : {"double", "single", "real", "extended", "currency", "tdatetime"})
     addTypeName(n, p.tReal);
   for (const char* n : {"string", "ansistring", "shortstring"}) addTypeName(n, p.tString);
+  addTypeName("variant", p.tVariant);
   Symbol t;
   t.kind = Symbol::Constant;
   t.type = p.tBoolean;
