@@ -199,6 +199,8 @@ struct Checker::Impl {
   ExprPtr variantConversion(ExprPtr e, const Type* to);
   void variantOperator(ExprPtr& e, Tok opTok);
   void variantPrefix(ExprPtr& e, Tok opTok);
+  bool variantConstant(ExprPtr& e, Value& plain, Value& out);
+  ExprPtr variantDefault(const Expr& plain);
 
   // ---- built-in routines ----
   void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);

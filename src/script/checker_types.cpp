@@ -584,9 +584,16 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
           error(*group.defaultValue, "A var parameter cannot have a default value");
           return nullptr;
         }
+        Value v;
+        if (t->kind == TypeKind::Variant) {
+          Value variant;
+          if (!variantConstant(group.defaultValue, v, variant)) return nullptr;
+          prm.defaultValue = constantNode(v, group.defaultValue->type, group.defaultValue->row, group.defaultValue->col);
+          r->params.push_back(std::move(prm));
+          continue;
+        }
         expression(group.defaultValue);
         if (!group.defaultValue->type) return nullptr;
-        Value v;
         std::string err;
         coerce(group.defaultValue, t);
         if (!group.defaultValue->type || !evaluateConstant(*group.defaultValue, v, err)) {

@@ -166,4 +166,37 @@ void Checker::Impl::variantPrefix(ExprPtr& e, Tok opTok) {
   e->col = colAt;
 }
 
+// A constant for a Variant (a typed constant, a parameter's default): e stays the constant
+// of its own type, `plain` its value, `out` the variant made of it.
+bool Checker::Impl::variantConstant(ExprPtr& e, Value& plain, Value& out) {
+  expectValue(e);
+  if (failed(e)) return false;
+  if (!variantAssignable(p.tVariant, e->type)) {
+    error(*e, "Incompatible types: 'Variant' and '" + e->type->name + "'");
+    return false;
+  }
+  std::string err;
+  if (!evaluateConstant(*e, plain, err)) {
+    error(*e, err.empty() ? "Constant expression expected" : err);
+    return false;
+  }
+  const std::int64_t code = codeOf(e->type);
+  out = makeVariant(code, e->type->kind == TypeKind::Char ? Value(plain.asString()) : plain);
+  return true;
+}
+
+// A parameter's default for a Variant, kept as the constant of its own type: converted at
+// each call that leaves it out.
+ExprPtr Checker::Impl::variantDefault(const Expr& plain) {
+  auto e = std::make_unique<Expr>();
+  e->op = plain.op;
+  e->type = plain.type;
+  e->intValue = plain.intValue;
+  e->realValue = plain.realValue;
+  e->text = plain.text;
+  e->row = plain.row;
+  e->col = plain.col;
+  return variantConversion(std::move(e), p.tVariant);
+}
+
 }  // namespace kelmo::script

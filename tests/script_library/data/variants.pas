@@ -8,6 +8,11 @@ type
     Value: Variant;
   end;
 
+const
+  Limit: Variant = 40;
+  Unit1: Variant = 'V';
+  Table: array[1..2] of Variant = (1, 'two');
+
 var
   v, w, total: Variant;
   i: Integer;
@@ -26,6 +31,11 @@ end;
 procedure Twice(var x: Variant);
 begin
   x := x * 2;
+end;
+
+procedure Defaults(x: Variant = 3; y: Variant = 'b');
+begin
+  writeLn(VarToStr(x) + VarToStr(y) + ' ' + VarTypeAsText(VarType(x)) + ' ' + VarTypeAsText(VarType(y)));
 end;
 
 function Middle(a, b: Variant): Variant;
@@ -118,6 +128,10 @@ begin
   total := Unassigned;
   for i := 1 to 4 do total := total + i;
   Show('total', total);
+
+  // typed constants and defaults of parameters
+  Show('constant', Limit); Show('constant', Unit1); Show('constant', Table[2]);
+  Defaults; Defaults('a'); Defaults(1, 2.5);
 end.
 (* output
 True True 0
@@ -181,4 +195,10 @@ list: 3.5 (Double)
 True
 U1: 0.25 (Double)
 total: 10 (Integer)
+constant: 40 (Integer)
+constant: V (String)
+constant: two (String)
+3b Integer String
+ab String String
+12.5 Integer Double
 *)
