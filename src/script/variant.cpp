@@ -75,7 +75,8 @@ Value floatVariant(double v, double a, double b, std::int64_t code = varDouble) 
   return makeVariant(code, Value(v));
 }
 
-std::int64_t wrappedAdd(std::int64_t a, std::int64_t b, VariantOp op) {
+// a + b, a - b or a * b wrapping around as the machine's integers do.
+std::int64_t wrapped(std::int64_t a, std::int64_t b, VariantOp op) {
   const auto ua = static_cast<std::uint64_t>(a), ub = static_cast<std::uint64_t>(b);
   switch (op) {
     case VariantOp::Add: return static_cast<std::int64_t>(ua + ub);
@@ -261,7 +262,7 @@ Value variantOperation(VariantOp op, const Value& a, const Value& b) {
     case VariantOp::Multiply: {
       if (!floats) {
         const std::int64_t x = variantToInteger(a), y = variantToInteger(b);
-        if (!overflows(x, y, op)) return integerVariant(wrappedAdd(x, y, op));
+        if (!overflows(x, y, op)) return integerVariant(wrapped(x, y, op));
       }
       const double x = variantToDouble(a), y = variantToDouble(b);
       const double r = op == VariantOp::Add ? x + y : op == VariantOp::Subtract ? x - y : x * y;
@@ -283,7 +284,7 @@ Value variantOperation(VariantOp op, const Value& a, const Value& b) {
     case VariantOp::Modulus: {
       const std::int64_t x = variantToInteger(a), y = variantToInteger(b);
       if (y == 0) throw PascalException("EDivByZero", "Division by zero");
-      if (y == -1) return integerVariant(op == VariantOp::IntDivide ? wrappedAdd(0, x, VariantOp::Subtract) : 0);
+      if (y == -1) return integerVariant(op == VariantOp::IntDivide ? wrapped(0, x, VariantOp::Subtract) : 0);
       return integerVariant(op == VariantOp::IntDivide ? x / y : x % y);
     }
     case VariantOp::And:
