@@ -19,7 +19,7 @@ if [ "$target" = script ]; then
   cp -n "$here"/tests/script/fuzz/corpus/* "$out/corpus/" 2>/dev/null || true
   clang++ "${flags[@]}" \
     "$here"/tests/script/fuzz/script_fuzz.cpp "$here"/src/script/*.cpp "$here"/src/script_library/*.cpp \
-    "$here"/src/platform/{text_format,date_time,cp1251,file_path,replace_file,message_box,console_text,windows_locale}.cpp \
+    "$here"/src/platform/{text_format,text_lines,date_time,cp1251,file_path,replace_file,message_box,console_text,windows_locale}.cpp \
     -o "$out/script_fuzz"
   cd "$out"
   ./script_fuzz -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \

@@ -209,6 +209,11 @@ bool Checker::Impl::arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& a
   for (std::size_t i = 0; i < r->params.size(); ++i) {
     const Param& prm = r->params[i];
     if (i >= args.size()) {
+      if (prm.type->kind == TypeKind::Variant) {
+        e.kids.push_back(variantDefault(*prm.defaultValue));
+        e.isVarArg.push_back(false);
+        continue;
+      }
       e.kids.push_back(constantNode(Value(), prm.type, e.row, e.col));
       auto& d = e.kids.back();
       const Expr& dv = *prm.defaultValue;

@@ -130,6 +130,7 @@ bool Checker::Impl::sameOrdinal(const Type* a, const Type* b) {
 // Whether a value of `from` may be stored into `to`, and how.
 bool Checker::Impl::assignable(const Type* to, const Type* from) const {
   if (to == from) return true;
+  if (to->kind == TypeKind::Variant || from->kind == TypeKind::Variant) return variantAssignable(to, from);
   switch (to->kind) {
     case TypeKind::Ordinal:
     case TypeKind::Char:
@@ -162,7 +163,9 @@ bool Checker::Impl::coerce(ExprPtr& e, const Type* to) {
     e->type = nullptr;
     return false;
   }
-  if (to->kind == TypeKind::Real && from->kind == TypeKind::Ordinal) {
+  if (to->kind == TypeKind::Variant || from->kind == TypeKind::Variant) {
+    if (to != from) e = variantConversion(std::move(e), to);
+  } else if (to->kind == TypeKind::Real && from->kind == TypeKind::Ordinal) {
     if (e->op == Op::ConstInt) {
       e->op = Op::ConstReal;
       e->realValue = static_cast<double>(e->intValue);
@@ -603,6 +606,7 @@ void Checker::Impl::binary(ExprPtr& e) {
   }
   const Type* a = e->kids[0]->type;
   const Type* b = e->kids[1]->type;
+  if (a->kind == TypeKind::Variant || b->kind == TypeKind::Variant) return variantOperator(e, opTok);
   auto both = [&](TypeKind k) { return a->kind == k && b->kind == k; };
   bool ints = both(TypeKind::Ordinal);
   bool nums = a->isNumeric() && b->isNumeric();
@@ -783,6 +787,7 @@ void Checker::Impl::unary(ExprPtr& e) {
   callIfProcedural(e->kids[0]);
   if (failed(e->kids[0])) return;
   const Type* t = e->kids[0]->type;
+  if (t->kind == TypeKind::Variant) return variantPrefix(e, opTok);
   if (opTok == Tok::Not) {
     if (t->kind == TypeKind::Boolean) return setType(*e, Op::NotB, p.tBoolean);
     if (t->kind == TypeKind::Ordinal) return setType(*e, Op::NotI, t->bits == 64 ? p.tInt64 : p.tInteger);

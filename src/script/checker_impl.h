@@ -2,7 +2,8 @@
 // The checker's private state, shared by its parts: declarations by text and types
 // (checker_types.cpp), expressions (checker_expressions.cpp), calls and overloads
 // (checker_calls.cpp), built-in routines
-// (checker_builtins.cpp), procedural types and values (checker_routine_types.cpp), routines
+// (checker_builtins.cpp), conversions and operators of variants (checker_variants.cpp),
+// procedural types and values (checker_routine_types.cpp), routines
 // and their nesting (checker_routines.cpp), statements and script declarations
 // (checker_statements.cpp), try, raise and Assert (checker_exceptions.cpp).
 // A statement goes from parser output to resolved nodes in checker_statements.cpp, which
@@ -189,6 +190,17 @@ struct Checker::Impl {
   void addressOf(ExprPtr& e);
   void callIndirect(ExprPtr& e, ExprPtr callee, std::vector<ExprPtr> args, bool statement);
   void callIfProcedural(ExprPtr& e);
+
+  // ---- variants (checker_variants.cpp) ----
+  std::unordered_map<std::string, Routine*> variantRoutines;  // the hidden natives, by what they do
+  bool variantAssignable(const Type* to, const Type* from) const;
+  Routine* variantRoutine(const std::string& key, std::vector<const Type*> params, const Type* result, NativeFn native);
+  ExprPtr variantCall(Routine* r, std::vector<ExprPtr> args);
+  ExprPtr variantConversion(ExprPtr e, const Type* to);
+  void variantOperator(ExprPtr& e, Tok opTok);
+  void variantPrefix(ExprPtr& e, Tok opTok);
+  bool variantConstant(ExprPtr& e, Value& plain, Value& out);
+  ExprPtr variantDefault(const Expr& plain);
 
   // ---- built-in routines ----
   void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);

@@ -53,6 +53,7 @@ void Checker::Impl::statement(StmtPtr& s) {
 void Checker::Impl::condition(ExprPtr& e) {
   expectValue(e);
   callIfProcedural(e);
+  if (!failed(e) && e->type->kind == TypeKind::Variant) coerce(e, p.tBoolean);
   if (!failed(e) && e->type->kind != TypeKind::Boolean)
     error(*e, "Type of expression must be boolean, not '" + e->type->name + "'");
 }
@@ -567,6 +568,8 @@ bool Checker::Impl::constantValue(ExprPtr& e, const Type* t, Value& out) {
       ExprPtr only = std::move(e->kids[0]);
       e = std::move(only);
     }
+    Value plain;
+    if (t->kind == TypeKind::Variant) return variantConstant(e, plain, out);
     if (!valueFor(e, t)) return false;
     std::string err;
     if (!evaluateConstant(*e, out, err)) {
@@ -631,8 +634,9 @@ void Checker::Impl::constant(ConstDecl& c, std::unordered_map<std::string, Symbo
   }
   if (t->kind == TypeKind::Class) return error(*c.value, "Constants of type '" + t->name + "' are not supported");
   Symbol s;
-  if (t->kind == TypeKind::Array || t->kind == TypeKind::Record || t->kind == TypeKind::Set) {
-    // Structured constants live in a read-only global.
+  if (t->kind == TypeKind::Array || t->kind == TypeKind::Record || t->kind == TypeKind::Set ||
+      t->kind == TypeKind::Variant) {
+    // Structured constants and variants live in a read-only global.
     s.kind = Symbol::Variable;
     s.global = true;
     s.readOnly = true;

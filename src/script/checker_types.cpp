@@ -62,6 +62,7 @@ void Checker::Impl::declareBasics() {
   p.tVoid = makeType(TypeKind::Void, "untyped");
   p.tEmptySet = makeType(TypeKind::Set, "empty set");
   p.tConstItem = makeType(TypeKind::ConstItem, "const");
+  p.tVariant = makeType(TypeKind::Variant, "Variant");
   for (const char* n : {"integer", "longint"}) addTypeName(n, p.tInteger);
   for (const char* n : {"cardinal", "longword", "dword"}) addTypeName(n, p.tCardinal);
   addTypeName("int64", p.tInt64);
@@ -74,6 +75,7 @@ void Checker::Impl::declareBasics() {
   for (const char* n : {"double", "single", "real", "extended", "currency", "tdatetime"})
     addTypeName(n, p.tReal);
   for (const char* n : {"string", "ansistring", "shortstring"}) addTypeName(n, p.tString);
+  addTypeName("variant", p.tVariant);
   Symbol t;
   t.kind = Symbol::Constant;
   t.type = p.tBoolean;
@@ -582,9 +584,16 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
           error(*group.defaultValue, "A var parameter cannot have a default value");
           return nullptr;
         }
+        Value v;
+        if (t->kind == TypeKind::Variant) {
+          Value variant;
+          if (!variantConstant(group.defaultValue, v, variant)) return nullptr;
+          prm.defaultValue = constantNode(v, group.defaultValue->type, group.defaultValue->row, group.defaultValue->col);
+          r->params.push_back(std::move(prm));
+          continue;
+        }
         expression(group.defaultValue);
         if (!group.defaultValue->type) return nullptr;
-        Value v;
         std::string err;
         coerce(group.defaultValue, t);
         if (!group.defaultValue->type || !evaluateConstant(*group.defaultValue, v, err)) {

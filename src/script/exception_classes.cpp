@@ -41,6 +41,8 @@ constexpr ClassRow kClasses[] = {
     {"EUnderflow", "EMathError"},
     {"EAccessViolation", "EExternal"},
     {"EStackOverflow", "EExternal"},
+    {"EVariantError", "Exception"},
+    {"EVariantTypeCastError", "EVariantError"},
 };
 
 // The class of each FaultClass.

@@ -27,7 +27,8 @@ bool sameName(std::string_view a, std::string_view b);
 // fields (index = field number), copied on write like static arrays. A procedural value is
 // an ordinal holding the address of its Routine, nil holding 0.
 enum class TypeKind {
-  Ordinal, Boolean, Char, Enum, Real, String, Class, Array, Set, Record, Procedural, Nil, Void, ConstItem
+  Ordinal, Boolean, Char, Enum, Real, String, Class, Array, Set, Record, Procedural, Nil, Void, ConstItem,
+  Variant  // variant.h: nil while Unassigned, else its VarType code and value
 };
 
 struct Field {
@@ -186,6 +187,7 @@ struct Program {
   const Type* tVoid = nullptr;
   const Type* tEmptySet = nullptr;  // "[]": assignable to every set
   const Type* tConstItem = nullptr;  // element of "array of const"
+  const Type* tVariant = nullptr;
   const ClassInfo* cObject = nullptr;
   ClassInfo* cComponent = nullptr;
   ClassInfo* cException = nullptr;

@@ -77,7 +77,7 @@ class Value {
 
   // Arrays (open array and "array of const" arguments, dynamic arrays, records as their
   // fields): the number of items and one item. "array of const" items are ordinals, doubles,
-  // strings (chars too) or objects.
+  // strings (chars too), objects or variants (arrays: script/variant.h reads them).
   std::size_t length() const noexcept;
   const Value& item(std::size_t i) const noexcept;
   static Value list(std::vector<Value> items, std::int64_t low = 0);  // a dynamic array

@@ -9,6 +9,7 @@
 
 #include "platform/text_format.h"
 #include "script/script_engine.h"
+#include "script/variant.h"
 
 namespace kelmo::script_library {
 
@@ -224,6 +225,19 @@ std::string floatArgument(const Value& v, char type, int precision, const Format
   }
 }
 
+// A Variant argument read as the format item wants it: a number for %d and the float
+// items, its text for %s (Null giving the empty text, as VarToStr does).
+Value plainArgument(const Value& v, char type) {
+  if (!script::isVariantItem(v)) return v;
+  switch (type) {
+    case 'd':
+    case 'u':
+    case 'x': return Value(script::variantToInteger(v));
+    case 's': return Value(script::variantText(v));
+    default: return Value(script::variantToDouble(v));
+  }
+}
+
 }  // namespace
 
 std::string formatPascal(std::string_view pattern, const std::vector<Value>& args, std::size_t maxLength) {
@@ -263,14 +277,14 @@ std::string formatPascal(std::string_view pattern, const std::vector<Value>& arg
     switch (type) {
       case 'd':
       case 'u':
-      case 'x': text = integerArgument(reader.next(), type, precision, reader); break;
+      case 'x': text = integerArgument(plainArgument(reader.next(), type), type, precision, reader); break;
       case 'f':
       case 'e':
       case 'g':
       case 'n':
-      case 'm': text = floatArgument(reader.next(), type, precision, reader); break;
+      case 'm': text = floatArgument(plainArgument(reader.next(), type), type, precision, reader); break;
       case 's': {
-        const Value& v = reader.next();
+        const Value v = plainArgument(reader.next(), type);
         if (v.kind() != Value::Kind::String && v.kind() != Value::Kind::Nil) throw reader.invalid();
         text = v.asString();
         if (precision >= 0 && static_cast<std::size_t>(precision) < text.size()) text.resize(static_cast<std::size_t>(precision));

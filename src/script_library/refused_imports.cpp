@@ -1,7 +1,8 @@
 // The groups scripts are refused: calls into libraries and COM objects. Scripts run on the
 // rig's computer beside the acquisition, so they call no code outside the engine; naming
 // such a routine or class is a compile error that says so, rather than "Unknown
-// identifier". (A routine declared `external` is refused by the parser itself.)
+// identifier". (A routine declared `external` is refused by the parser itself.) Variant is
+// an ordinary value type of the language; OleVariant, COM's own, stays refused.
 #include "script_library/import_table.h"
 #include "script_library/standard_library.h"
 
@@ -36,7 +37,7 @@ std::shared_ptr<script::ImportPlugin> makeExternalRoutinesImport() {
 std::shared_ptr<script::ImportPlugin> makeComObjectsImport() {
   return std::make_shared<RefusedImport>(
       "COM",
-      std::vector<std::string>{"CreateOleObject", "GetActiveOleObject", "CreateComObject", "Variant", "OleVariant",
+      std::vector<std::string>{"CreateOleObject", "GetActiveOleObject", "CreateComObject", "OleVariant",
                                "IDispatch", "IUnknown", "CoInitialize", "CoUninitialize"},
       "COM objects");
 }

@@ -7,7 +7,8 @@ namespace kelmo::script_library {
 std::vector<std::shared_ptr<script::ImportPlugin>> standardImports(ScriptDialogs& dialogs,
                                                                   const ScriptFileNames& names) {
   return {makeExternalRoutinesImport(), makeClassesImport(names), makeComObjectsImport(), makeDateUtilsImport(),
-          makeDialogsImport(dialogs),   makeStringsImport(),      makeMathImport(),       makeFilesImport(names)};
+          makeDialogsImport(dialogs),   makeStringsImport(),      makeMathImport(),       makeFilesImport(names),
+          makeVariantsImport()};
 }
 
 }  // namespace kelmo::script_library

@@ -19,6 +19,7 @@ std::shared_ptr<script::ImportPlugin> makeComObjectsImport();        // refuses 
 std::shared_ptr<script::ImportPlugin> makeDateUtilsImport();
 std::shared_ptr<script::ImportPlugin> makeStringsImport();
 std::shared_ptr<script::ImportPlugin> makeMathImport();
+std::shared_ptr<script::ImportPlugin> makeVariantsImport();
 std::shared_ptr<script::ImportPlugin> makeFilesImport(const ScriptFileNames& names = {});
 // The dialogs ask through `dialogs`, which must outlive the plug-in.
 std::shared_ptr<script::ImportPlugin> makeDialogsImport(ScriptDialogs& dialogs);

@@ -307,7 +307,7 @@ TEST_F(ScriptBindings, ThePluginListNamesTheImportGroupsInOrder) {
   std::vector<std::string> names;
   for (const auto& plugin : scriptWindowPlugins(dialogs)) names.push_back(plugin->name());
   EXPECT_EQ(names, (std::vector<std::string>{"DLL", "Classes", "COM", "DateUtils", "Dialogs", "Strings", "Math",
-                                             "Files", "uPSI_ukelmo_params", "uPSI_E154IO_ps"}));
+                                             "Files", "Variants", "uPSI_ukelmo_params", "uPSI_E154IO_ps"}));
 }
 
 TEST_F(ScriptBindings, OnlyTheOfferedDeclarationsAreThere) {

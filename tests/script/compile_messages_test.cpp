@@ -254,6 +254,18 @@ const MessageCase kCases[] = {
      "type TP = record X: integer; end;\nfunction F: TP; begin Result.X := 1; end;\n"
      "procedure Bump(var n: integer); begin end;\nbegin\n  Bump(F.X);\nend.",
      {"[Error] (5:10): Variable required for var parameter 'n'"}},
+    // Variants take and give numbers, booleans and texts; not enumerations, chars out of
+    // them, records, nor a var parameter of another type.
+    {"EnumerationIntoVariant", "type TColor = (Red, Green);\nvar v: Variant;\nbegin\n  v := Green;\nend.",
+     {"[Error] (4:8): Incompatible types: 'Variant' and '(Red, ...)'"}},
+    {"VariantIntoChar", "var v: Variant; c: char;\nbegin\n  c := v;\nend.",
+     {"[Error] (3:8): Incompatible types: 'char' and 'Variant'"}},
+    {"VariantPlusRecord", "type TP = record X: integer; end;\nvar v: Variant; p: TP;\nbegin\n  v := v + p;\nend.",
+     {"[Error] (4:10): Incompatible types: 'Variant' and 'record' for operator '+'"}},
+    {"VariantAsVarInteger", "procedure Bump(var n: integer); begin end;\nvar v: Variant;\nbegin\n  Bump(v);\nend.",
+     {"[Error] (4:8): Types of actual and formal var parameters must be identical: 'integer' and 'Variant'"}},
+    {"VariantCaseSelector", "var v: Variant;\nbegin\n  case v of\n    1: ;\n  end;\nend.",
+     {"[Error] (3:8): Ordinal type required for 'case'"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CompileMessages, ::testing::ValuesIn(kCases),

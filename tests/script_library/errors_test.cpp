@@ -74,6 +74,19 @@ const ErrorCase kRuntimeErrors[] = {
      "var l: TStringList;\nbegin\n  l := TStringList.Create;\n  l.Sorted := True;\n  l.Duplicates := dupError;\n"
      "  l.Add('a');\n  l.Add('A');\nend.",
      "Exception: String list does not allow duplicates"},
+    {"variant_text_to_integer", "var v: Variant; i: Integer;\nbegin\n  v := 'abc';\n  i := v;\nend.",
+     "Exception: Could not convert variant of type (String) into type (Integer)"},
+    {"variant_null_to_integer", "var v: Variant; i: Integer;\nbegin\n  v := Null;\n  i := v;\nend.",
+     "Exception: Could not convert variant of type (Null) into type (Integer)"},
+    {"variant_null_to_string", "var v: Variant; s: string;\nbegin\n  v := Null;\n  s := v;\nend.",
+     "Exception: Could not convert variant of type (Null) into type (String)"},
+    {"variant_text_to_boolean", "var v: Variant;\nbegin\n  v := 'maybe';\n  if v then;\nend.",
+     "Exception: Could not convert variant of type (String) into type (Boolean)"},
+    {"variant_text_in_product", "var v: Variant;\nbegin\n  v := 'abc';\n  v := v * 2;\nend.",
+     "Exception: Could not convert variant of type (String) into type (Double)"},
+    {"variant_div_by_zero", "var v: Variant;\nbegin\n  v := 7;\n  v := v div 0;\nend.", "Exception: Division by zero"},
+    {"variant_as_unknown_type", "begin\n  VarAsType(1, 999);\nend.",
+     "Exception: Could not convert variant of type (Integer) into type ($999)"},
 };
 
 class LibraryErrors : public ::testing::Test {
