@@ -186,6 +186,7 @@ struct Program {
   const Type* tVoid = nullptr;
   const Type* tEmptySet = nullptr;  // "[]": assignable to every set
   const Type* tConstItem = nullptr;  // element of "array of const"
+  const Type* tTextFile = nullptr;   // TextFile: passed by reference only (text_io.h)
   const ClassInfo* cObject = nullptr;
   ClassInfo* cComponent = nullptr;
   ClassInfo* cException = nullptr;
