@@ -13,7 +13,7 @@ begin
   AssignFile(f, 'data.csv');
   Rewrite(f);
   for i := 1 to 5 do
-    WriteLn(f, i, ';', i * 1.5:0:2, ';', 'x':3);
+    WriteLn(f, i, ' ', i * 1.5:0:2, ' ', 'x':3);
   Write(f, 7, ' ', 2.5);
   CloseFile(f);
   Append(f);
