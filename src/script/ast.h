@@ -15,6 +15,7 @@ enum class Op : std::uint8_t {
   // Syntactic (parser output; the checker replaces them)
   Name, Member, Apply, IndexOf, SetRange, Binary, Unary, SetLiteral,
   Aggregate,  // typed constant "(1, 2, 3)" or "(X: 1; Y: 2)": kids, with Name nodes before record values
+  Formatted,  // write parameter "x:8:3" of Write, WriteLn and Str: kids value, width [, decimals]
   // Constants
   ConstInt, ConstReal, ConstString, ConstNil,
   RoutineRef,     // a routine as a procedural value ("c := Square", "@Square")
@@ -41,6 +42,7 @@ enum class Op : std::uint8_t {
   SetUnion, SetDiff, SetInter,
   MakeArray,      // open array or "array of const" from "[a, b, c]": kids are the items
   ToOpenArray,    // a static array passed as an open array (re-based to 0, copied)
+  BufferOf,       // a variable passed to a native's untyped parameter as the bytes it holds
 };
 
 enum class Builtin : std::uint8_t {
@@ -48,6 +50,7 @@ enum class Builtin : std::uint8_t {
   OrdinalCast,  // T(x) for an ordinal T, and Chr: the value wrapped into the result type
   Abs, Sqr, Min, Max, High, Low, Assigned, Random, Odd, Succ, Pred,
   ExceptionMessage, SetLength, UpCase, Copy, Include, Exclude,
+  SizeOf,       // folded by the checker: the bytes of a type or variable on Windows
   // statements
   Inc, Dec, Exit, Break, Continue, Assert,
 };
@@ -75,6 +78,9 @@ enum class Builtin : std::uint8_t {
 //   CallMethod            routine; kids: the object, then the arguments; isVarArg
 //   CallConstructor       routine; cls: the class made; kids: the arguments; isVarArg
 //   ReadProperty          property; kids: the object, then the indexes
+//   BufferOf              an untyped parameter's argument; kids: the variable (a scalar, a
+//                         static array, an array or a string), then the element or character
+//                         the bytes start at, or none for the whole variable (memory_layout.h)
 //   Builtin               builtin; kids: the arguments
 //   IsClass, AsClass      cls: the class tested for; kids: the object
 //   AddI ... ShrI         kids: the operands; wrapTo32: the result wraps to 32 bits

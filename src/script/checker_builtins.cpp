@@ -1,5 +1,6 @@
 // Built-in routines used in expressions (Length, Ord, High, ...).
 #include "script/checker_impl.h"
+#include "script/memory_layout.h"
 
 namespace kelmo::script {
 
@@ -59,6 +60,21 @@ void Checker::Impl::builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bo
       std::int64_t v = b == Builtin::High ? t->high : t->low;
       e = constantNode(Value(v), t->kind == TypeKind::Array ? p.tInteger : t, e->row, e->col);
       if (t->kind == TypeKind::Array) e->type = p.tInteger;
+      return;
+    }
+    case Builtin::SizeOf: {
+      // SizeOf(type or variable): a constant, the bytes Object Pascal gives it on Windows
+      const Type* named = nullptr;
+      if (args.size() == 1 && args[0]->op == Op::Name)
+        if (Symbol* sym = lookup(lowerName(args[0]->text)); sym != nullptr && sym->kind == Symbol::TypeName)
+          named = sym->type;
+      if (named == nullptr && !argc(1, 1)) return;
+      const Type* t = named != nullptr ? named : args[0]->type;
+      if (t->openParam)
+        return error(*args[0], "The size of an open array is known only when it runs: use Length(A) * SizeOf(A[0])");
+      if (t == p.tTextFile || t->kind == TypeKind::Void || t->kind == TypeKind::Nil || t->kind == TypeKind::ConstItem)
+        return error(*args[0], "SizeOf is not offered for '" + t->name + "'");
+      e = constantNode(Value(byteSize(t)), p.tInteger, e->row, e->col);
       return;
     }
     case Builtin::Ord:

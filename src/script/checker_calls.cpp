@@ -130,7 +130,7 @@ int Checker::Impl::overloadCost(const Routine& r, const std::vector<ExprPtr>& ar
       continue;
     }
     const Type* at = args[i]->type;
-    if (at == pt) continue;
+    if (at == pt || pt->kind == TypeKind::Void) continue;  // an untyped parameter takes a variable of any type
     if (prm.mode == ParamMode::Var) {
       bool identical = sameType(at, pt) || (pt->openParam && assignable(pt, at)) ||
                        (sameOrdinal(at, pt) && at->bits == pt->bits && at->isSigned == pt->isSigned);
@@ -226,7 +226,10 @@ bool Checker::Impl::arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& a
       continue;
     }
     ExprPtr& a = args[i];
-    if (prm.mode == ParamMode::Var) {
+    if (prm.type->kind == TypeKind::Void) {  // a native's untyped parameter: a buffer
+      if (!bufferArgument(a, prm)) ok = false;
+      e.isVarArg.push_back(true);
+    } else if (prm.mode == ParamMode::Var) {
       if (!varArgument(a, r, prm)) ok = false;
       if (a->op == Op::ToOpenArray) e.openArrayVar = true;
       e.isVarArg.push_back(true);

@@ -214,6 +214,7 @@ void Checker::Impl::expression(ExprPtr& e) {
     case Op::SetLiteral: return setLiteral(e);
     case Op::Aggregate: return error(*e, "'(' ... ')' lists are allowed only as values of typed constants");
     case Op::SetRange: return error(*e, "Unexpected '..'");
+    case Op::Formatted: return error(*e, "Write parameters ('X:8:3') are allowed only in Write, WriteLn and Str");
     default: return;  // already resolved
   }
 }

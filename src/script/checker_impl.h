@@ -1,9 +1,10 @@
 #pragma once
 // The checker's private state, shared by its parts: declarations by text and types
 // (checker_types.cpp), expressions (checker_expressions.cpp), calls and overloads
-// (checker_calls.cpp), built-in routines
-// (checker_builtins.cpp), conversions and operators of variants (checker_variants.cpp),
-// procedural types and values (checker_routine_types.cpp), routines
+// (checker_calls.cpp), untyped parameters (checker_buffers.cpp), built-in routines
+// (checker_builtins.cpp), Write, Read and their kin (checker_text_io.cpp), conversions and
+// operators of variants (checker_variants.cpp), procedural types and values
+// (checker_routine_types.cpp), routines
 // and their nesting (checker_routines.cpp), statements and script declarations
 // (checker_statements.cpp), try, raise and Assert (checker_exceptions.cpp).
 // A statement goes from parser output to resolved nodes in checker_statements.cpp, which
@@ -79,6 +80,7 @@ struct Checker::Impl {
   std::vector<WithEntry> withs;
   int loopDepth = 0;
   int exceptDepth = 0;
+  bool untypedAllowed = false;  // a native's heading: untyped var and const parameters are buffers
 
   Impl(Program& program, std::vector<CompilerMessage>& m) : p(program), messages(m) { declareBasics(); }
 
@@ -158,6 +160,7 @@ struct Checker::Impl {
   void finishCall(Expr& e, const Routine* r, bool statement, const std::string& shownName);
   bool arguments(Expr& e, const Routine* r, std::vector<ExprPtr>& args, const std::string& shownName);
   bool varArgument(ExprPtr& a, const Routine* r, const Param& prm);
+  bool bufferArgument(ExprPtr& a, const Param& prm);  // checker_buffers.cpp
   bool isReadOnly(const Expr& e);
   bool isWithValue(const Expr& e) const;
   void apply(ExprPtr& e, bool statement);
@@ -204,6 +207,16 @@ struct Checker::Impl {
 
   // ---- built-in routines ----
   void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);
+
+  // ---- Write, WriteLn, Read, ReadLn, Str with write parameters (checker_text_io.cpp) ----
+  int pendingSlot = -1;  // a global: the output pane's text that Write began and WriteLn has not ended
+  bool textStatement(Stmt& s);
+  void textCall(Stmt& s, std::string_view heading, std::vector<ExprPtr> args);
+  ExprPtr writtenText(std::vector<ExprPtr>& items, std::size_t first);
+  ExprPtr writeParameter(ExprPtr item);
+  void readItems(Stmt& s, const Expr& file, std::vector<ExprPtr>& items, bool line, const std::string& shown);
+  void prepareOutputPane(ProgramSyntax& syntax);
+  void finishOutputPane();
 
   // ---- statements ----
   void statement(StmtPtr& s);

@@ -82,6 +82,13 @@ void Checker::Impl::callStatement(Stmt& s) {
     }
   }
   if (isBuiltin) return statementBuiltin(s, b, std::move(args), row, col, text);
+  if (textStatement(s)) {
+    if (s.kind == StmtKind::Compound && s.body.size() == 1) {
+      StmtPtr only = std::move(s.body[0]);  // one statement needs no block around it
+      s = std::move(*only);
+    }
+    return;
+  }
   switch (e->op) {
     case Op::Name: name(e, true); break;
     case Op::Member: member(e, {}, false, true); break;
@@ -264,6 +271,8 @@ void Checker::Impl::assignment(Stmt& s) {
     expression(target);
   }
   if (failed(target)) return;
+  if (target->type == p.tTextFile)
+    return error(*target, "A text file cannot be assigned: AssignFile names the file that its variable opens");
   noteResultAssigned(*target);
   if (target->op == Op::StrChar) {
     if (!isLvalue(*target->kid(0)) || isReadOnly(*target->kid(0))) return error(*target, "Left side cannot be assigned to");
@@ -701,10 +710,12 @@ void Checker::Impl::checkProgram(ProgramSyntax& syntax) {
       case Decl::Routine: routineHeading(*decl.routine, bodies); break;
     }
   }
+  prepareOutputPane(syntax);
   unsatisfiedForwards(globals);
   for (auto& b : bodies) routineBody(*b.decl, b.routine);
   statement(main.body);
   p.mainBlock = std::move(main.body);
+  finishOutputPane();
 }
 
 }  // namespace kelmo::script

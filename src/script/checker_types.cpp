@@ -93,7 +93,7 @@ void Checker::Impl::declareBasics() {
       {"setlength", Builtin::SetLength}, {"inc", Builtin::Inc}, {"dec", Builtin::Dec},
       {"exit", Builtin::Exit}, {"break", Builtin::Break}, {"continue", Builtin::Continue},
       {"upcase", Builtin::UpCase}, {"include", Builtin::Include}, {"exclude", Builtin::Exclude},
-      {"assert", Builtin::Assert},
+      {"assert", Builtin::Assert}, {"sizeof", Builtin::SizeOf},
   };
   for (const auto& [name, b] : builtins) {
     Symbol s;
@@ -203,7 +203,9 @@ Routine* Checker::Impl::routineFromText(std::string_view declaration, ClassInfo*
     error(decl->row, decl->col, "A constructor must belong to a class");
     return nullptr;
   }
+  untypedAllowed = true;
   Routine* r = buildRoutine(*decl, owner);
+  untypedAllowed = false;
   if (r == nullptr || refuseRoutineTypes(*r)) return nullptr;
   r->isNative = true;
   return r;
@@ -556,14 +558,22 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
   std::unordered_set<std::string> seen;
   for (auto& group : decl.params) {
     const Type* t = nullptr;
-    if (!group.type) {
+    if (!group.type && untypedAllowed && group.mode != ParamMode::Value) {
+      t = p.tVoid;  // a native's buffer (checker_buffers.cpp)
+    } else if (!group.type) {
       error(group.positions[0].first, group.positions[0].second,
             "Untyped parameters are not supported: type expected for '" + group.names[0] + "'");
       return nullptr;
+    } else {
+      t = resolveType(*group.type);
+      if (t == nullptr) return nullptr;
     }
-    t = resolveType(*group.type);
-    if (t == nullptr) return nullptr;
-    if (group.type->form == TypeSpec::Array && t->dynamic) {
+    if (t == p.tTextFile && group.mode != ParamMode::Var) {
+      error(group.positions[0].first, group.positions[0].second,
+            "A text file is passed as a var parameter: 'var " + group.names[0] + ": " + t->name + "'");
+      return nullptr;
+    }
+    if (group.type && group.type->form == TypeSpec::Array && t->dynamic) {
       // "array of T" written in a parameter list: an open array, taking static arrays too
       Type open = *t;
       open.openParam = true;
@@ -612,6 +622,10 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
   if (decl.kind == RoutineKind::Function) {
     r->result = resolveType(*decl.result);
     if (r->result == nullptr) return nullptr;
+    if (r->result == p.tTextFile) {
+      error(decl.result->row, decl.result->col, "A function cannot return a text file");
+      return nullptr;
+    }
   } else if (decl.kind == RoutineKind::Constructor) {
     r->result = owner->type;
   }

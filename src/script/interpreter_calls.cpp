@@ -147,23 +147,39 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
   Ref varRefs[6];
   std::vector<Ref> bigRefs(n > 6 ? n : 0);
   Ref* targets = n > 6 ? bigRefs.data() : varRefs;
+  std::vector<std::int64_t> starts;  // untyped parameters: the element or character lent from
   for (std::size_t i = 0; i < n; ++i) {
     const Expr* a = e->kid(first + i);
     const Type* t = r->params[i].type;
     if (e->isVarArg[i]) {
-      targets[i] = reference(a->op == Op::ToOpenArray ? a->kid(0) : a);
+      targets[i] = reference(a->op == Op::ToOpenArray || a->op == Op::BufferOf ? a->kid(0) : a);
+      if (a->op == Op::BufferOf && a->kids.size() > 1) [[unlikely]] {
+        starts.resize(n);
+        starts[i] = evalInt(a->kid(1));
+      }
     } else {
       targets[i] = {nullptr, nullptr};
       store(&args[i], t, a);
     }
   }
-  for (std::size_t i = 0; i < n; ++i)
-    if (e->isVarArg[i]) args[i] = fromNative(*readRef(targets[i], e), r->params[i].type, e->kid(first + i));
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!e->isVarArg[i]) continue;
+    const Expr* a = e->kid(first + i);
+    args[i] = a->op == Op::BufferOf ? Value(bufferBytes(a, *readRef(targets[i], e), starts.empty() ? 0 : starts[i]))
+                                    : fromNative(*readRef(targets[i], e), r->params[i].type, a);
+  }
   if (!r->native) fault(e, "'" + r->name + "' has no native implementation bound");
   NativeCall call(&self, args, n, r, &limits);
   Value result = callNative(r->native, call, e, "routine");
-  for (std::size_t i = 0; i < n; ++i)
-    if (e->isVarArg[i]) *writeRef(targets[i], e) = fromNative(std::move(args[i]), r->params[i].type, e);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!e->isVarArg[i]) continue;
+    const Expr* a = e->kid(first + i);
+    if (a->op != Op::BufferOf) {
+      *writeRef(targets[i], e) = fromNative(std::move(args[i]), r->params[i].type, e);
+    } else if (r->params[i].mode == ParamMode::Var) {
+      storeBuffer(a, *writeRef(targets[i], e), starts.empty() ? 0 : starts[i], args[i].text());
+    }
+  }
   if (e->op == Op::CallConstructor) {
     Value obj = fromNative(std::move(result), e->cls->type, e);
     if (Value::ObjectRep* rep = obj.objectRep()) rep->cls = rep->cls != nullptr && rep->cls->derivesFrom(e->cls) ? rep->cls : e->cls;

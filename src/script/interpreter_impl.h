@@ -3,7 +3,8 @@
 // A statement runs from exec() (interpreter_statements.cpp), which evaluates expressions
 // with evalInt, evalReal and eval (interpreter_expressions.cpp) and calls script routines,
 // natives and properties (interpreter_calls.cpp), handing var parameters references
-// (interpreter_references.cpp); try, raise and Assert run in interpreter_exceptions.cpp;
+// (interpreter_references.cpp) and untyped parameters of natives their variables' bytes
+// (interpreter_buffers.cpp); try, raise and Assert run in interpreter_exceptions.cpp;
 // interpreter.cpp starts a run and folds constants for the
 // checker.
 #include <atomic>
@@ -371,6 +372,9 @@ struct Interpreter::Impl {
   Value callScript(const Expr* e);
   __attribute__((noinline)) void callProcedure(const Expr* e);  // apart, so that exec stays lean
   Value callNative(const Routine* r, const Expr* e);
+  // Untyped parameters' bytes (interpreter_buffers.cpp).
+  std::string bufferBytes(const Expr* a, const Value& whole, std::int64_t start);
+  void storeBuffer(const Expr* a, Value& whole, std::int64_t start, std::string_view bytes);
   const Routine* indirectTarget(const Expr* e);
   Value callIndirect(const Expr* e);
   Value callNative(const NativeFn& native, NativeCall& call, const Expr* at, const char* what);

@@ -830,13 +830,25 @@ class Parser {
     }
   }
 
-  // designator = ident {"." ident | "(" [expr {"," expr}] ")" | "[" expr {"," expr} "]"}
+  // designator = ident {"." ident | "(" [argument {"," argument}] ")" | "[" expr {"," expr} "]"}
   ExprPtr designator() {
     if (at(Tok::LParen)) return factor();
     const Token& name = expect(Tok::Identifier);
     auto e = exprNode(Op::Name, name);
     e->text = name.text;
     return postfix(std::move(e));
+  }
+
+  // argument = expression [":" width [":" decimals]]
+  // (the width and decimals are write parameters, which only Write, WriteLn and Str take)
+  ExprPtr argument() {
+    ExprPtr value = expression();
+    if (!at(Tok::Colon)) return value;
+    auto f = exprNode(Op::Formatted, take());
+    f->kids.push_back(std::move(value));
+    f->kids.push_back(expression());
+    if (accept(Tok::Colon)) f->kids.push_back(expression());
+    return f;
   }
 
   ExprPtr postfix(ExprPtr e) {
@@ -855,7 +867,7 @@ class Parser {
         call->col = e->col;
         call->kids.push_back(std::move(e));
         if (!at(Tok::RParen)) {
-          do call->kids.push_back(expression());
+          do call->kids.push_back(argument());
           while (accept(Tok::Comma));
         }
         expect(Tok::RParen);

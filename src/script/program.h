@@ -188,6 +188,7 @@ struct Program {
   const Type* tEmptySet = nullptr;  // "[]": assignable to every set
   const Type* tConstItem = nullptr;  // element of "array of const"
   const Type* tVariant = nullptr;
+  const Type* tTextFile = nullptr;   // TextFile: passed by reference only (text_io.h)
   const ClassInfo* cObject = nullptr;
   ClassInfo* cComponent = nullptr;
   ClassInfo* cException = nullptr;

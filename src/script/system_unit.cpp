@@ -107,6 +107,11 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   // ---- classes ----
   ch.declareClass("TObject", "");
   ch.declareClass("TComponent", "TObject");
+  // A text file variable: nil until AssignFile names its file (the object is the text file
+  // plug-in's); passed only by reference, never assigned (text_io.h).
+  ch.declareClass("TextFile", "");
+  ch.declareType("Text", "TextFile");
+  if (const ClassInfo* textFile = ch.findClass("TextFile")) p.tTextFile = textFile->type;
   p.cComponent = ch.findClass("TComponent");
   p.cObject = ch.findClass("TObject");
   declareExceptionClasses(ch, p);
@@ -282,7 +287,35 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
     }
     return Value(v);
   });
+  // Bytes of variables (untyped parameters: memory_layout.h): FillChar fills them, Move
+  // copies them from one variable to another; a count beyond a variable is refused.
+  auto fitting = [](const NativeCall& c, std::size_t count, std::size_t buffer) {
+    const std::int64_t n = c.integer(count);
+    if (n > 0 && static_cast<std::uint64_t>(n) > c.text(buffer).size())
+      c.argError(count, std::to_string(n) + " bytes do not fit in argument " + std::to_string(buffer + 1) + ", which holds " +
+                            std::to_string(c.text(buffer).size()),
+                 "ERangeError");
+    return static_cast<std::size_t>(std::max<std::int64_t>(n, 0));
+  };
+  for (const char* decl : {"procedure FillChar(var X; Count: Integer; Value: Byte); overload",
+                           "procedure FillChar(var X; Count: Integer; Value: Char); overload"}) {
+    def(decl, [fitting](NativeCall& c) {
+      std::string bytes = c.arg(0).asString();
+      const std::size_t n = fitting(c, 1, 0);
+      bytes.replace(0, n, n, static_cast<char>(c.integer(2)));
+      c.arg(0) = Value(bytes);
+      return Value();
+    });
+  }
+  def("procedure Move(const Source; var Dest; Count: Integer)", [fitting](NativeCall& c) {
+    const std::size_t n = std::min(fitting(c, 2, 0), fitting(c, 2, 1));
+    std::string bytes = c.arg(1).asString();
+    bytes.replace(0, n, c.text(0).substr(0, n));
+    c.arg(1) = Value(bytes);
+    return Value();
+  });
   declareValAndStr(ch);
+  declareWriteParameters(ch);
   def("function Pi: Double", [](NativeCall&) { return Value(3.14159265358979323846); });
   def("procedure Randomize", [](NativeCall&) { return Value(); });
 

@@ -21,6 +21,8 @@ struct SystemContext {
 void declareSystemUnit(Checker& checker, Program& program, const SystemContext& context);
 // Val and Str (val_and_str.cpp), part of the system unit.
 void declareValAndStr(Checker& checker);
+// The formatting of Write's write parameters (val_and_str.cpp, text_io.h).
+void declareWriteParameters(Checker& checker);
 
 // The conversions of StrToInt and StrToFloat: decimal or $hex integers with an optional
 // sign and leading blanks; floats with the regional decimal separator. False when the text

@@ -1,13 +1,17 @@
 // Val and Str, the system unit's conversions between numbers and text that do not raise:
 // Val reports where a text stops being a number in its Code, and reads '.' decimals
-// whatever the regional settings; Str writes a number as Write would.
+// whatever the regional settings; Str writes a number as Write would. Beside them, the
+// natives that format Write's write parameters ("x:8:3", text_io.h).
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "script/system_unit.h"
+#include "script/text_io.h"
 
 namespace kelmo::script {
 
@@ -69,22 +73,112 @@ double valReal(std::string_view s, std::int64_t& code) {
   return negative ? -v : v;
 }
 
+// |v| as 17 significant decimal digits (the shortest that are exact for a double) with the
+// point after `point` of them.
+struct Digits {
+  std::string digits;
+  int point = 1;
+};
+
+Digits decimalDigits(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
+  const std::string text(buf);
+  const std::size_t e = text.find('e');
+  return {text.substr(0, 1) + text.substr(2, e - 2), v == 0 ? 1 : std::stoi(text.substr(e + 1)) + 1};
+}
+
+// Keeps `keep` digits, rounded half away from zero as Object Pascal's runtime rounds its
+// number texts (2.5 to "3", 0.125 to "0.13").
+void roundAt(Digits& d, long keep) {
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  if (keep >= static_cast<long>(d.digits.size())) return;
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<std::size_t>(keep));
+  if (!up) return;
+  std::size_t i = d.digits.size();
+  while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+  if (i == 0) {
+    d.digits.insert(0, "1");
+    ++d.point;
+  } else {
+    ++d.digits[i - 1];
+  }
+}
+
 // A float as Str and Write give it without a width: a blank or minus sign, 15 significant
-// digits in scientific form and a four-digit exponent (" 1.50000000000000E+0000").
-std::string realText(double v) {
-  char digits[40];
-  std::snprintf(digits, sizeof digits, "%.14E", v);
-  std::string text(digits);
-  const std::size_t e = text.find('E');
-  if (e == std::string::npos) return text;  // INF, NAN
-  const std::string mantissa = text.substr(0, e);
-  const int exponent = std::stoi(text.substr(e + 1));
+// digits in scientific form and a four-digit exponent (" 1.50000000000000E+0000"), 23
+// characters; `decimals` fewer digits after the point for a narrower width.
+std::string realText(double v, int decimals = 14) {
+  if (std::isnan(v)) return "NAN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  Digits d = decimalDigits(v);
+  roundAt(d, decimals + 1);
+  d.digits.resize(static_cast<std::size_t>(decimals) + 1, '0');
+  const int exponent = v == 0 ? 0 : d.point - 1;
   char tail[16];
   std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-  return (v < 0 ? "" : " ") + mantissa + tail;
+  return std::string(v < 0 ? "-" : " ") + d.digits.substr(0, 1) + "." + d.digits.substr(1) + tail;
+}
+
+// A float with `decimals` digits after the point ("x:0:2").
+std::string fixedText(double v, int decimals) {
+  Digits d = decimalDigits(v);
+  roundAt(d, static_cast<long>(d.point) + decimals);
+  // The digits as a whole part and `decimals` after the point.
+  std::string whole, fraction;
+  for (int i = 0; i < d.point; ++i) whole += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] : '0';
+  if (whole.empty()) whole = "0";
+  for (int i = d.point; static_cast<int>(fraction.size()) < decimals; ++i)
+    fraction += i >= 0 && i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] : '0';
+  const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
+  return std::string(v < 0 && !zero ? "-" : "") + whole + (decimals > 0 ? "." + fraction : "");
+}
+
+// Write's write parameters: "x:w" right-aligns x in w characters (a narrower width takes
+// the text whole), "x:w:d" writes a float with d decimals.
+std::string padded(std::string text, std::int64_t width) {
+  if (width > static_cast<std::int64_t>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  return text;
+}
+
+// A float with a width but no decimals keeps the scientific form and shows as many digits
+// as the width leaves room for (" 1.50E+0000" in 11), at least one after the point.
+std::string writtenReal(double v, std::int64_t width, std::int64_t decimals) {
+  if (decimals >= 0) {
+    if (!std::isfinite(v)) return padded(realText(v), width);
+    return padded(fixedText(v, static_cast<int>(std::min<std::int64_t>(decimals, 60))), width);
+  }
+  if (width < 0) return realText(v);
+  return padded(realText(v, static_cast<int>(std::clamp<std::int64_t>(width - 9, 1, 14))), width);
 }
 
 }  // namespace
+
+void declareWriteParameters(Checker& ch) {
+  auto def = [&](std::string_view decl, NativeFn fn) {
+    if (Routine* r = ch.declareRoutine(decl)) r->native = std::move(fn);
+  };
+  def(text_io::kWriteInteger, [](NativeCall& c) {
+    c.checkLength(static_cast<std::size_t>(std::max<std::int64_t>(c.integer(1), 0)));
+    return Value(padded(std::to_string(c.integer(0)), c.integer(1)));
+  });
+  def(text_io::kWriteReal, [](NativeCall& c) {
+    c.checkLength(static_cast<std::size_t>(std::max<std::int64_t>(c.integer(1), 0)));
+    return Value(writtenReal(c.real(0), c.integer(1), c.integer(2)));
+  });
+  def(text_io::kWriteString, [](NativeCall& c) {
+    c.checkLength(static_cast<std::size_t>(std::max<std::int64_t>(c.integer(1), 0)));
+    return Value(padded(c.arg(0).asString(), c.integer(1)));
+  });
+  def(text_io::kWriteBoolean, [](NativeCall& c) {
+    c.checkLength(static_cast<std::size_t>(std::max<std::int64_t>(c.integer(1), 0)));
+    return Value(padded(c.boolean(0) ? "TRUE" : "FALSE", c.integer(1)));
+  });
+}
 
 void declareValAndStr(Checker& ch) {
   auto def = [&](const std::string& decl, NativeFn fn) {

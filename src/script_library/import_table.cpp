@@ -22,7 +22,28 @@ script::PropertyAccess accessOf(const script::NativeFn& reader, const script::Na
                    : script::PropertyAccess::ReadWrite;
 }
 
+class ImportGroup final : public script::ImportPlugin {
+ public:
+  ImportGroup(std::string name, std::vector<std::shared_ptr<script::ImportPlugin>> parts)
+      : name_(std::move(name)), parts_(std::move(parts)) {}
+  std::string name() const override { return name_; }
+  void compileImport(script::CompileContext& context) override {
+    for (const auto& part : parts_) part->compileImport(context);
+  }
+  void executeImport(script::RuntimeBinder& binder) override {
+    for (const auto& part : parts_) part->executeImport(binder);
+  }
+
+ private:
+  std::string name_;
+  std::vector<std::shared_ptr<script::ImportPlugin>> parts_;
+};
+
 }  // namespace
+
+std::shared_ptr<script::ImportPlugin> importGroup(std::string name, std::vector<std::shared_ptr<script::ImportPlugin>> parts) {
+  return std::make_shared<ImportGroup>(std::move(name), std::move(parts));
+}
 
 std::string declaredName(std::string_view declaration) {
   std::size_t i = skipBlanks(declaration, 0);

@@ -4,6 +4,7 @@
 // rows in order, binding routines at once (a routine declared "overload" shares its name),
 // and the execution hook binds the others to the name their declaration gives, so a name
 // is written once.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,10 @@ class TableImport : public script::ImportPlugin {
  private:
   std::string name_;
 };
+
+// One import group of the script window's list made of plug-ins kept in files of their own
+// (the classes group: TStringList's and the streams'), declared and bound in order.
+std::shared_ptr<script::ImportPlugin> importGroup(std::string name, std::vector<std::shared_ptr<script::ImportPlugin>> parts);
 
 // The name in a heading: "function Foo(...)" gives "Foo", "property Strings[...]" "Strings".
 std::string declaredName(std::string_view declaration);

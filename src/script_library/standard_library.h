@@ -21,6 +21,10 @@ std::shared_ptr<script::ImportPlugin> makeStringsImport();
 std::shared_ptr<script::ImportPlugin> makeMathImport();
 std::shared_ptr<script::ImportPlugin> makeVariantsImport();
 std::shared_ptr<script::ImportPlugin> makeFilesImport(const ScriptFileNames& names = {});
+// TStream and its descendants, TStrings' streams (after the classes: TStrings is theirs).
+std::shared_ptr<script::ImportPlugin> makeStreamsImport(const ScriptFileNames& names = {});
+// Text files: AssignFile, Reset, Rewrite, ... and the natives Write and Read become.
+std::shared_ptr<script::ImportPlugin> makeTextFilesImport(const ScriptFileNames& names = {});
 // The dialogs ask through `dialogs`, which must outlive the plug-in.
 std::shared_ptr<script::ImportPlugin> makeDialogsImport(ScriptDialogs& dialogs);
 

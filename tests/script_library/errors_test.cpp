@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -142,6 +144,7 @@ TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
       "var s: string; begin s := Format('%9000d%9000d%9000d%9000d%9000d%9000d%9000d%9000d', [1, 2, 3, 4, 5, 6, 7, 8]); end.",
       "var s: string; begin s := StringReplace(StringOfChar('x', 1000), 'x', StringOfChar('y', 1000), [rfReplaceAll]); end.",
       "var s: string; begin s := DupeString('abc', 100000); end.",
+      "begin WriteLn(1:100000); end.",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
@@ -149,6 +152,28 @@ TEST_F(LibraryErrors, LongTextsStopAtTheStringLimit) {
     EXPECT_FALSE(engine_.execute());
     EXPECT_EQ(engine_.errorText(), "Exception: String too long (more than 65536 bytes)");
   }
+}
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Nothing written is lost when a script forgets to close: a text file whose variable goes
+// (the routine returns, the script ends, even by an error) is closed with its buffered
+// text, and so is a file stream never freed.
+TEST_F(LibraryErrors, FilesLeftOpenAreClosedWithWhatWasWritten) {
+  ASSERT_TRUE(engine_.compile(
+      "var f: TextFile; s: TFileStream; n: Integer;\n"
+      "procedure Local;\nvar g: TextFile;\nbegin\n  AssignFile(g, 'local.txt');\n  Rewrite(g);\n  Write(g, 'local');\nend;\n"
+      "begin\n  Local;\n  AssignFile(f, 'global.txt');\n  Rewrite(f);\n  WriteLn(f, 'global ', 42:4);\n"
+      "  s := TFileStream.Create('stream.bin', fmCreate);\n  n := $41424344;\n  s.WriteBuffer(n, 4);\n"
+      "  n := 1 div (n - n);\nend."));
+  EXPECT_FALSE(engine_.execute());
+  EXPECT_EQ(engine_.errorText(), "Division by zero");
+  EXPECT_EQ(fileText("local.txt"), "local");
+  EXPECT_EQ(fileText("global.txt"), "global   42\r\n");
+  EXPECT_EQ(fileText("stream.bin"), "DCBA");
 }
 
 }  // namespace

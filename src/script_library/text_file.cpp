@@ -1,0 +1,255 @@
+#include "script_library/text_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+#include "script/script_engine.h"
+#include "script/system_unit.h"
+
+namespace kelmo::script_library {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kBlock = 1 << 16;
+
+bool isLineEnd(int c) { return c == '\r' || c == '\n'; }
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+TextFile::~TextFile() {
+  if (mode_ == Mode::Output && !buffer_.empty()) out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+}
+
+void TextFile::fail(const std::string& message) const { throw script::PascalException("EInOutError", message); }
+
+void TextFile::mustBeAssigned() const {
+  if (!assigned_) fail("File not assigned: AssignFile names the file first");
+}
+
+void TextFile::assign(std::string name, const ScriptFileNames& names) {
+  if (mode_ != Mode::Closed) close();
+  fs::path path;
+  try {
+    path = names.resolve(name);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  name_ = std::move(name);
+  path_ = std::move(path);
+  assigned_ = true;
+}
+
+void TextFile::reset() {
+  mustBeAssigned();
+  if (mode_ != Mode::Closed) close();
+  std::error_code error;
+  if (fs::is_directory(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(EISDIR));
+  errno = 0;
+  in_.open(path_, std::ios::binary);
+  if (!in_.is_open()) fail("Cannot open file " + quoted() + ". " + std::strerror(errno != 0 ? errno : ENOENT));
+  buffer_.clear();
+  next_ = 0;
+  mode_ = Mode::Input;
+}
+
+void TextFile::rewrite() {
+  mustBeAssigned();
+  if (mode_ != Mode::Closed) close();
+  std::error_code error;
+  if (fs::is_directory(path_, error)) fail("Cannot create file " + quoted() + ". " + std::strerror(EISDIR));
+  errno = 0;
+  out_.open(path_, std::ios::binary | std::ios::trunc);
+  if (!out_.is_open()) fail("Cannot create file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EACCES));
+  buffer_.clear();
+  mode_ = Mode::Output;
+}
+
+void TextFile::append() {
+  mustBeAssigned();
+  if (mode_ != Mode::Closed) close();
+  std::error_code error;
+  if (fs::is_directory(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(EISDIR));
+  if (!fs::exists(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(ENOENT));
+  errno = 0;
+  out_.open(path_, std::ios::binary | std::ios::app);
+  if (!out_.is_open()) fail("Cannot open file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EACCES));
+  buffer_.clear();
+  mode_ = Mode::Output;
+}
+
+void TextFile::close() {
+  mustBeAssigned();
+  if (mode_ == Mode::Closed) fail("File not open: " + quoted());
+  const Mode was = mode_;
+  mode_ = Mode::Closed;
+  if (was == Mode::Input) {
+    in_.close();
+    in_.clear();
+    return;
+  }
+  const std::string pending = std::move(buffer_);
+  buffer_.clear();
+  out_.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+  out_.close();
+  const bool failed = out_.fail();
+  out_.clear();
+  if (failed) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO));
+}
+
+void TextFile::flush() {
+  mustBeAssigned();
+  if (mode_ == Mode::Closed) fail("File not open: " + quoted());
+  if (mode_ == Mode::Output) {
+    writeOut();
+    out_.flush();
+    if (!out_) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO));
+  }
+}
+
+void TextFile::erase() {
+  mustBeAssigned();
+  if (mode_ != Mode::Closed) fail("Cannot erase file " + quoted() + ": it is open");
+  std::error_code error;
+  if (!fs::remove(path_, error))
+    fail("Cannot erase file " + quoted() + ". " + (error ? error.message() : std::string(std::strerror(ENOENT))));
+}
+
+void TextFile::forOutput() {
+  mustBeAssigned();
+  if (mode_ == Mode::Closed) fail("File not open: " + quoted());
+  if (mode_ == Mode::Input) fail("File not open for output: " + quoted() + " was opened with Reset");
+}
+
+void TextFile::forInput(bool first) {
+  mustBeAssigned();
+  if (mode_ == Mode::Closed) fail("File not open: " + quoted());
+  if (mode_ == Mode::Output) fail("File not open for input: " + quoted() + " was opened for writing");
+  if (first && peek() < 0) fail("Read beyond end of file " + quoted());
+}
+
+void TextFile::writeOut() {
+  if (buffer_.empty()) return;
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+  if (!out_) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO));
+}
+
+void TextFile::write(std::string_view text) {
+  forOutput();
+  buffer_ += text;
+  if (buffer_.size() >= kBlock) writeOut();
+}
+
+int TextFile::peek() {
+  if (next_ == buffer_.size()) {
+    buffer_.resize(kBlock);
+    in_.read(buffer_.data(), static_cast<std::streamsize>(kBlock));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    if (in_.bad()) fail("Cannot read file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO));
+    buffer_.resize(got);
+    next_ = 0;
+    if (got == 0) return -1;
+  }
+  return static_cast<unsigned char>(buffer_[next_]);
+}
+
+bool TextFile::eof() {
+  forInput(false);
+  return peek() < 0;
+}
+
+bool TextFile::eoln() {
+  forInput(false);
+  const int c = peek();
+  return c < 0 || isLineEnd(c);
+}
+
+bool TextFile::seekEof() {
+  forInput(false);
+  for (int c = peek(); c >= 0 && (isBlank(c) || isLineEnd(c)); c = peek()) ++next_;
+  return peek() < 0;
+}
+
+bool TextFile::seekEoln() {
+  forInput(false);
+  for (int c = peek(); c >= 0 && isBlank(c); c = peek()) ++next_;
+  const int c = peek();
+  return c < 0 || isLineEnd(c);
+}
+
+std::string TextFile::readString(bool first, std::size_t maxLength) {
+  forInput(first);
+  std::string s;
+  while (peek() >= 0) {
+    const std::size_t end = buffer_.find_first_of("\r\n", next_);
+    const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+    s.append(buffer_, next_, stop - next_);
+    next_ = stop;
+    if (s.size() > maxLength)
+      throw script::PascalException("EOutOfMemory", "String too long (more than " + std::to_string(maxLength) + " bytes)");
+    if (end != std::string::npos) break;
+  }
+  return s;
+}
+
+char TextFile::readChar(bool first) {
+  forInput(first);
+  if (peek() < 0) fail("Read beyond end of file " + quoted());
+  return buffer_[next_++];
+}
+
+void TextFile::readLine(bool first) {
+  forInput(first);
+  for (int c = peek(); c >= 0; c = peek()) {
+    ++next_;
+    if (c == '\n') return;
+    if (c == '\r') {
+      if (peek() == '\n') ++next_;
+      return;
+    }
+  }
+}
+
+// A number: blanks and line ends skipped, then the characters up to the next blank, line
+// end or the end of the file. Finding the end instead is an error, as for a first item.
+std::string TextFile::token(bool first) {
+  forInput(first);
+  for (int c = peek(); c >= 0 && static_cast<unsigned char>(c) <= ' '; c = peek()) ++next_;
+  if (peek() < 0) fail("Read beyond end of file " + quoted());
+  std::string text;
+  for (int c = peek(); c >= 0 && static_cast<unsigned char>(c) > ' '; c = peek()) {
+    text += static_cast<char>(c);
+    ++next_;
+    if (text.size() > 400) break;
+  }
+  return text;
+}
+
+std::int64_t TextFile::readInteger(bool first) {
+  const std::string text = token(first);
+  std::int64_t v = 0;
+  if (!script::parseInteger(text, v)) fail("Invalid numeric input in " + quoted() + ": '" + text + "'");
+  return v;
+}
+
+// A float with '.' for its decimals, whatever the regional settings, as Read takes it.
+double TextFile::readReal(bool first) {
+  const std::string text = token(first);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data() + i, end, v);
+  if (i == text.size() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
+    fail("Invalid numeric input in " + quoted() + ": '" + text + "'");
+  return negative ? -v : v;
+}
+
+}  // namespace kelmo::script_library
