@@ -254,6 +254,11 @@ ExprPtr Checker::Impl::writeParameter(ExprPtr item) {
       return nullptr;
     }
   }
+  // A variant writes its text, as VarToStr gives it (a Null cannot be written).
+  if (value->type->kind == TypeKind::Variant) {
+    coerce(value, p.tString);
+    if (failed(value)) return nullptr;
+  }
   const Type* t = value->type;
   if (decimals && t->kind != TypeKind::Real) {
     error(*decimals, "Only a float takes decimals (':width:decimals'), not '" + t->name + "'");
@@ -273,7 +278,7 @@ ExprPtr Checker::Impl::writeParameter(ExprPtr item) {
     case TypeKind::Real: heading = text_io::kWriteReal; break;
     case TypeKind::Boolean: heading = text_io::kWriteBoolean; break;
     default:
-      error(*value, "Write and WriteLn write numbers, characters, strings and booleans, not '" + t->name + "'");
+      error(*value, "Write and WriteLn write numbers, characters, strings, booleans and variants, not '" + t->name + "'");
       return nullptr;
   }
   const Symbol* sym = lookup(headingName(heading));
@@ -311,7 +316,6 @@ void Checker::Impl::readItems(Stmt& s, const Expr& file, std::vector<ExprPtr>& i
     const int row = target->row, col = target->col;
     std::vector<ExprPtr> args;
     args.push_back(copyDesignator(file));
-    args.push_back(constantNode(Value(i == 1), p.tBoolean, row, col));
     ExprPtr value = node(Op::Name, nullptr, row, col);
     callRoutine(value, sym->routine, std::move(args), false);
     if (failed(value)) return;
@@ -324,7 +328,6 @@ void Checker::Impl::readItems(Stmt& s, const Expr& file, std::vector<ExprPtr>& i
   if (!line) return;
   std::vector<ExprPtr> args;
   args.push_back(copyDesignator(file));
-  args.push_back(constantNode(Value(items.size() == 1), p.tBoolean, file.row, file.col));
   textCall(s, text_io::kTextReadLn, std::move(args));
 }
 

@@ -28,13 +28,13 @@ inline constexpr std::string_view kWriteBoolean = "function _WriteBoolean(B: Boo
 // Writing: the statement's text at once, WriteLn's followed by CR LF.
 inline constexpr std::string_view kTextWrite = "procedure _TextWrite(var F: TextFile; const S: string)";
 inline constexpr std::string_view kTextWriteLn = "procedure _TextWriteLn(var F: TextFile; const S: string)";
-// Reading one item. First: the item is the statement's first, which finds the file at its
-// end an error ("Read beyond end of file"); later ones of the statement read what is left.
-inline constexpr std::string_view kTextReadInteger = "function _TextReadInteger(var F: TextFile; First: Boolean): Int64";
-inline constexpr std::string_view kTextReadReal = "function _TextReadReal(var F: TextFile; First: Boolean): Double";
-inline constexpr std::string_view kTextReadString = "function _TextReadString(var F: TextFile; First: Boolean): string";
-inline constexpr std::string_view kTextReadChar = "function _TextReadChar(var F: TextFile; First: Boolean): Char";
+// Reading one item. At the file's end, as in Object Pascal on Windows, a number reads as 0,
+// a string as '' and a character as #26, with no error: Eof is the script's test.
+inline constexpr std::string_view kTextReadInteger = "function _TextReadInteger(var F: TextFile): Int64";
+inline constexpr std::string_view kTextReadReal = "function _TextReadReal(var F: TextFile): Double";
+inline constexpr std::string_view kTextReadString = "function _TextReadString(var F: TextFile): string";
+inline constexpr std::string_view kTextReadChar = "function _TextReadChar(var F: TextFile): Char";
 // ReadLn's end: past the next line end (CR LF, LF or CR).
-inline constexpr std::string_view kTextReadLn = "procedure _TextReadLn(var F: TextFile; First: Boolean)";
+inline constexpr std::string_view kTextReadLn = "procedure _TextReadLn(var F: TextFile)";
 
 }  // namespace kelmo::script::text_io

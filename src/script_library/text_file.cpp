@@ -126,11 +126,10 @@ void TextFile::forOutput() {
   if (mode_ == Mode::Input) fail("File not open for output: " + quoted() + " was opened with Reset");
 }
 
-void TextFile::forInput(bool first) {
+void TextFile::forInput() {
   mustBeAssigned();
   if (mode_ == Mode::Closed) fail("File not open: " + quoted());
   if (mode_ == Mode::Output) fail("File not open for input: " + quoted() + " was opened for writing");
-  if (first && peek() < 0) fail("Read beyond end of file " + quoted());
 }
 
 void TextFile::writeOut() {
@@ -160,31 +159,31 @@ int TextFile::peek() {
 }
 
 bool TextFile::eof() {
-  forInput(false);
+  forInput();
   return peek() < 0;
 }
 
 bool TextFile::eoln() {
-  forInput(false);
+  forInput();
   const int c = peek();
   return c < 0 || isLineEnd(c);
 }
 
 bool TextFile::seekEof() {
-  forInput(false);
+  forInput();
   for (int c = peek(); c >= 0 && (isBlank(c) || isLineEnd(c)); c = peek()) ++next_;
   return peek() < 0;
 }
 
 bool TextFile::seekEoln() {
-  forInput(false);
+  forInput();
   for (int c = peek(); c >= 0 && isBlank(c); c = peek()) ++next_;
   const int c = peek();
   return c < 0 || isLineEnd(c);
 }
 
-std::string TextFile::readString(bool first, std::size_t maxLength) {
-  forInput(first);
+std::string TextFile::readString(std::size_t maxLength) {
+  forInput();
   std::string s;
   while (peek() >= 0) {
     const std::size_t end = buffer_.find_first_of("\r\n", next_);
@@ -198,14 +197,15 @@ std::string TextFile::readString(bool first, std::size_t maxLength) {
   return s;
 }
 
-char TextFile::readChar(bool first) {
-  forInput(first);
-  if (peek() < 0) fail("Read beyond end of file " + quoted());
+// At the end: #26, the end-of-file character, as Object Pascal gives it.
+char TextFile::readChar() {
+  forInput();
+  if (peek() < 0) return '\x1A';
   return buffer_[next_++];
 }
 
-void TextFile::readLine(bool first) {
-  forInput(first);
+void TextFile::readLine() {
+  forInput();
   for (int c = peek(); c >= 0; c = peek()) {
     ++next_;
     if (c == '\n') return;
@@ -217,11 +217,10 @@ void TextFile::readLine(bool first) {
 }
 
 // A number: blanks and line ends skipped, then the characters up to the next blank, line
-// end or the end of the file. Finding the end instead is an error, as for a first item.
-std::string TextFile::token(bool first) {
-  forInput(first);
+// end or the end of the file. Only blanks before the end give an empty text, read as 0.
+std::string TextFile::token() {
+  forInput();
   for (int c = peek(); c >= 0 && static_cast<unsigned char>(c) <= ' '; c = peek()) ++next_;
-  if (peek() < 0) fail("Read beyond end of file " + quoted());
   std::string text;
   for (int c = peek(); c >= 0 && static_cast<unsigned char>(c) > ' '; c = peek()) {
     text += static_cast<char>(c);
@@ -231,16 +230,18 @@ std::string TextFile::token(bool first) {
   return text;
 }
 
-std::int64_t TextFile::readInteger(bool first) {
-  const std::string text = token(first);
+std::int64_t TextFile::readInteger() {
+  const std::string text = token();
   std::int64_t v = 0;
+  if (text.empty()) return 0;
   if (!script::parseInteger(text, v)) fail("Invalid numeric input in " + quoted() + ": '" + text + "'");
   return v;
 }
 
 // A float with '.' for its decimals, whatever the regional settings, as Read takes it.
-double TextFile::readReal(bool first) {
-  const std::string text = token(first);
+double TextFile::readReal() {
+  const std::string text = token();
+  if (text.empty()) return 0;
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';

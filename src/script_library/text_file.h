@@ -35,13 +35,13 @@ class TextFile {
 
   void write(std::string_view text);
 
-  // Reading: `first` marks the statement's first item, which finds the end of the file an
-  // error; the later ones read what is left (an empty string at the end).
-  std::int64_t readInteger(bool first);
-  double readReal(bool first);
-  std::string readString(bool first, std::size_t maxLength);
-  char readChar(bool first);
-  void readLine(bool first);
+  // Reading: at the end of the file a number reads as 0, a string as '' and a character as
+  // #26, as Object Pascal on Windows reads them; Eof is the script's test.
+  std::int64_t readInteger();
+  double readReal();
+  std::string readString(std::size_t maxLength);
+  char readChar();
+  void readLine();
   bool eof();
   bool eoln();
   bool seekEof();   // past blanks, tabs and line ends, then Eof
@@ -50,11 +50,11 @@ class TextFile {
  private:
   enum class Mode { Closed, Input, Output };
   void mustBeAssigned() const;
-  void forInput(bool first);  // refuses another mode, and the end for a first item
+  void forInput();  // refuses a file that is not open for reading
   void forOutput();
   int peek();                 // the next byte, or -1 at the end
   void writeOut();            // the buffer to the file
-  std::string token(bool first);  // a number's text, after blanks and line ends
+  std::string token();  // a number's text, after blanks and line ends
   [[noreturn]] void fail(const std::string& message) const;
   std::string quoted() const { return "\"" + name_ + "\""; }
 

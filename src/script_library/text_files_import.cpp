@@ -54,12 +54,12 @@ class TextFilesImport final : public TableImport {
            f.write("\r\n");
            return done();
          }},
-        {std::string(script::text_io::kTextReadInteger), [](NativeCall& c) { return Value(file(c).readInteger(c.boolean(1))); }},
-        {std::string(script::text_io::kTextReadReal), [](NativeCall& c) { return Value(file(c).readReal(c.boolean(1))); }},
+        {std::string(script::text_io::kTextReadInteger), [](NativeCall& c) { return Value(file(c).readInteger()); }},
+        {std::string(script::text_io::kTextReadReal), [](NativeCall& c) { return Value(file(c).readReal()); }},
         {std::string(script::text_io::kTextReadString),
-         [](NativeCall& c) { return Value(file(c).readString(c.boolean(1), c.limits().maxStringLength)); }},
-        {std::string(script::text_io::kTextReadChar), [](NativeCall& c) { return Value(file(c).readChar(c.boolean(1))); }},
-        {std::string(script::text_io::kTextReadLn), [](NativeCall& c) { return file(c).readLine(c.boolean(1)), done(); }},
+         [](NativeCall& c) { return Value(file(c).readString(c.limits().maxStringLength)); }},
+        {std::string(script::text_io::kTextReadChar), [](NativeCall& c) { return Value(file(c).readChar()); }},
+        {std::string(script::text_io::kTextReadLn), [](NativeCall& c) { return file(c).readLine(), done(); }},
     };
   }
 };

@@ -280,7 +280,7 @@ const MessageCase kCases[] = {
     {"DecimalsOfInteger", "var i: integer;\nbegin\n  WriteLn(i:5:2);\nend.",
      {"[Error] (3:15): Only a float takes decimals (':width:decimals'), not 'integer'"}},
     {"WriteEnumeration", "type TM = (mA, mB);\nvar m: TM;\nbegin\n  WriteLn('mode ', m);\nend.",
-     {"[Error] (4:20): Write and WriteLn write numbers, characters, strings and booleans, not '(mA, ...)'"}},
+     {"[Error] (4:20): Write and WriteLn write numbers, characters, strings, booleans and variants, not '(mA, ...)'"}},
     // Untyped parameters of natives: what a variable lends as bytes
     {"BufferWholeString", "var s: string;\nbegin\n  FillChar(s, 1, 0);\nend.",
      {"[Error] (3:12): A string is lent by its characters: pass 'S[1]' to untyped parameter 'X'"}},

@@ -1,9 +1,11 @@
-{ Text file errors are EInOutError with a text that names the file and says why. }
+{ Text file errors are EInOutError with a text that names the file and says why. Reading
+  at the end is no error, as in Object Pascal: 0, '' and #26, with Eof to test for it. }
 var
   f, never: TextFile;
   s: string;
   n: Integer;
   x: Double;
+  c: Char;
 
 procedure Attempt(const What: string; Step: Integer);
 begin
@@ -14,12 +16,15 @@ begin
       3: Append(f);
       4: begin AssignFile(f, 'out.txt'); Rewrite(f); WriteLn(f, 'abc 12'); ReadLn(f, s); end;
       5: begin CloseFile(f); Reset(f); WriteLn(f, 'more'); end;
-      6: begin ReadLn(f, s); ReadLn(f, s); end;
+      6: begin ReadLn(f, s); ReadLn(f, s); writeLn('a line past the end: ''' + s + ''''); end;
       7: begin Reset(f); Read(f, n); end;
       8: begin CloseFile(f); CloseFile(f); end;
       9: Eof(f);
       10: begin Rewrite(f); WriteLn(f, '1.5x'); CloseFile(f); Reset(f); Read(f, x); end;
-      11: begin Reset(f); ReadLn(f); Read(f, n); end;
+      11: begin
+            Reset(f); ReadLn(f); n := 5; c := 'a'; Read(f, n, c);
+            writeLn('a number and a character past the end: ' + IntToStr(n) + ' #' + IntToStr(Ord(c)));
+          end;
       12: begin AssignFile(f, 'dir'); ForceDirectories('dir'); Rewrite(f); end;
     end;
     writeLn(What + ': no error');
@@ -53,11 +58,13 @@ missing: EInOutError: Cannot open file "missing.txt". No such file or directory
 append to missing: EInOutError: Cannot open file "missing.txt". No such file or directory
 read while writing: EInOutError: File not open for input: "out.txt" was opened for writing
 write after Reset: EInOutError: File not open for output: "out.txt" was opened with Reset
-read past the end: EInOutError: Read beyond end of file "out.txt"
+a line past the end: ''
+read past the end: no error
 not a number: EInOutError: Invalid numeric input in "out.txt": 'abc'
 closed twice: EInOutError: File not open: "out.txt"
 eof of a closed file: EInOutError: File not open: "out.txt"
 not a float: EInOutError: Invalid numeric input in "out.txt": '1.5x'
-number past the end: EInOutError: Read beyond end of file "out.txt"
+a number and a character past the end: 0 #26
+number past the end: no error
 a folder: EInOutError: Cannot create file "dir". Is a directory
 *)
