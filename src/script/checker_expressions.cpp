@@ -495,12 +495,24 @@ bool Checker::Impl::isWithValue(const Expr& e) const {
   return false;
 }
 
-// type "(" expr ")": ordinal and class casts
+// type "(" expr ")": ordinal, float, string, variant and class casts
 void Checker::Impl::typeCast(ExprPtr& e, const Type* t, std::vector<ExprPtr> args) {
   if (args.size() != 1) return error(*e, "A type cast takes one argument");
   expectValue(args[0]);
   if (failed(args[0])) return;
   const Type* from = args[0]->type;
+  // Double(v), Integer(v), string(v), Variant(x): the conversions that assignment makes.
+  if ((t->kind == TypeKind::Variant) != (from->kind == TypeKind::Variant) && variantAssignable(t, from)) {
+    const int row = e->row, col = e->col;
+    e = variantConversion(std::move(args[0]), t);
+    e->row = row;
+    e->col = col;
+    return;
+  }
+  if (t->kind == TypeKind::Variant && from->kind == TypeKind::Variant) {
+    e = std::move(args[0]);
+    return;
+  }
   if (t->isOrdinal() && from->isOrdinal()) {
     e = convert(std::move(args[0]), Op::Builtin, t);
     e->builtin = Builtin::OrdinalCast;

@@ -132,6 +132,11 @@ begin
   // typed constants and defaults of parameters
   Show('constant', Limit); Show('constant', Unit1); Show('constant', Table[2]);
   Defaults; Defaults('a'); Defaults(1, 2.5);
+
+  // casts convert as assignment does; Write takes a variant as its text
+  v := '2.5';
+  writeLn(FloatToStr(Double(v) * 2) + ' ' + IntToStr(Integer(Variant(7)) + 1) + ' ' + string(Variant(3)) + '!');
+  WriteLn('written: ', v, ' ', Variant(4):3, ' ', Variant(True));
 end.
 (* output
 True True 0
@@ -201,4 +206,6 @@ constant: two (String)
 3b Integer String
 ab String String
 12.5 Integer Double
+5 8 3!
+written: 2.5   4 True
 *)
