@@ -6,10 +6,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$here/scripts/tsan.supp
-export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:print_suppressions=0:suppressions=$here/scripts/tsan.supp
+export LSAN_OPTIONS=print_suppressions=0:suppressions=$here/scripts/lsan.supp
 
 step() { printf '\n=== %s ===\n' "$*"; }
 
@@ -31,6 +31,8 @@ sanitized_ctest() {
   ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports/asan" UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports/ubsan" \
     TSAN_OPTIONS="$TSAN_OPTIONS:log_path=$reports/tsan" ctest --test-dir "$dir" "$@" || status=$?
   notes "$dir"
+  # What a sanitizer writes without a fault (the suppressions it used) is turned off above;
+  # any file left is a report.
   if compgen -G "$reports/*" >/dev/null; then
     for report in "$reports"/*; do printf '\n--- %s\n' "$report"; cat "$report"; done
     echo "test.sh: the sanitizers reported the faults above" >&2
