@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "script/decimal_digits.h"
 #include "script/system_unit.h"
 #include "script/text_io.h"
 
@@ -73,50 +74,14 @@ double valReal(std::string_view s, std::int64_t& code) {
   return negative ? -v : v;
 }
 
-// |v| as 17 significant decimal digits (the shortest that are exact for a double) with the
-// point after `point` of them.
-struct Digits {
-  std::string digits;
-  int point = 1;
-};
-
-Digits decimalDigits(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.16e", std::fabs(v));
-  const std::string text(buf);
-  const std::size_t e = text.find('e');
-  return {text.substr(0, 1) + text.substr(2, e - 2), v == 0 ? 1 : std::stoi(text.substr(e + 1)) + 1};
-}
-
-// Keeps `keep` digits, rounded half away from zero as Object Pascal's runtime rounds its
-// number texts (2.5 to "3", 0.125 to "0.13").
-void roundAt(Digits& d, long keep) {
-  if (keep < 0) {
-    d.digits.clear();
-    return;
-  }
-  if (keep >= static_cast<long>(d.digits.size())) return;
-  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
-  if (!up) return;
-  std::size_t i = d.digits.size();
-  while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
-  if (i == 0) {
-    d.digits.insert(0, "1");
-    ++d.point;
-  } else {
-    ++d.digits[i - 1];
-  }
-}
-
 // A float as Str and Write give it without a width: a blank or minus sign, 15 significant
 // digits in scientific form and a four-digit exponent (" 1.50000000000000E+0000"), 23
 // characters; `decimals` fewer digits after the point for a narrower width.
 std::string realText(double v, int decimals = 14) {
   if (std::isnan(v)) return "NAN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-  Digits d = decimalDigits(v);
-  roundAt(d, decimals + 1);
+  DecimalDigits d = exactDigits(v);
+  roundToDigits(d, decimals + 1);
   d.digits.resize(static_cast<std::size_t>(decimals) + 1, '0');
   const int exponent = v == 0 ? 0 : d.point - 1;
   char tail[16];
@@ -126,8 +91,8 @@ std::string realText(double v, int decimals = 14) {
 
 // A float with `decimals` digits after the point ("x:0:2").
 std::string fixedText(double v, int decimals) {
-  Digits d = decimalDigits(v);
-  roundAt(d, static_cast<long>(d.point) + decimals);
+  DecimalDigits d = exactDigits(v);
+  roundToDigits(d, static_cast<long>(d.point) + decimals);
   // The digits as a whole part and `decimals` after the point.
   std::string whole, fraction;
   for (int i = 0; i < d.point; ++i) whole += i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] : '0';

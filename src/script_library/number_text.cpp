@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/text_format.h"
+#include "script/decimal_digits.h"
 #include "script/script_engine.h"
 #include "script/variant.h"
 
@@ -19,59 +20,22 @@ using script::Value;
 
 constexpr int kDoubleDigits = 15;  // the significant digits a double shows
 
-// A value as decimal digits "d1d2d3..." with the point after `point` of them
-// (point 0: 0.d1d2..., point -2: 0.00d1d2..., point 3: d1d2d3.).
-struct Digits {
-  std::string digits;
-  int point = 0;
+using Digits = script::DecimalDigits;
 
-  bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
-};
+bool isZero(const Digits& d) { return d.digits.find_first_not_of('0') == std::string::npos; }
 
-// Rounds half away from zero so that `decimals` digits follow the point.
+// Rounds half away from zero so that `decimals` digits follow the point; rounded away
+// entirely, the value is 0.
 void roundAt(Digits& d, int decimals) {
-  const long keep = static_cast<long>(d.point) + decimals;
-  if (keep >= static_cast<long>(d.digits.size())) return;
-  if (keep < 0) {
-    d.digits = "0";
-    d.point = 1;
-    return;
-  }
-  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-  d.digits.resize(static_cast<std::size_t>(keep));
-  if (up) {
-    std::size_t i = d.digits.size();
-    while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
-    if (i == 0) {
-      d.digits.insert(0, "1");
-      ++d.point;
-    } else {
-      ++d.digits[i - 1];
-    }
-  }
-  if (d.digits.empty()) {
-    d.digits = "0";
-    d.point = 1;
-  }
+  script::roundToDigits(d, static_cast<long>(d.point) + decimals);
+  if (d.digits.empty()) d = {"0", 1};
 }
 
-// |value| rounded to `significant` digits, halves away from zero on the decimal digits
-// (the shortest exact form has 17), as the runtime's number texts round.
+// |value| rounded to `significant` digits, as the runtime's number texts round.
 Digits toDigits(double value, int significant) {
   significant = std::clamp(significant, 1, 17);
-  Digits d;
-  if (value == 0) {
-    d.digits.assign(static_cast<std::size_t>(significant), '0');
-    d.point = 1;
-    return d;
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.16e", std::fabs(value));
-  const std::string text(buf);
-  const std::size_t e = text.find('e');
-  d.digits = text.substr(0, 1) + text.substr(2, e - 2);
-  d.point = std::atoi(text.c_str() + e + 1) + 1;
-  roundAt(d, significant - d.point);
+  Digits d = script::exactDigits(value);
+  script::roundToDigits(d, significant);
   d.digits.resize(static_cast<std::size_t>(significant), '0');
   return d;
 }
@@ -105,7 +69,7 @@ std::string fractionPart(const Digits& d, int decimals) {
 std::string fixedText(double value, int decimals, bool thousands) {
   Digits d = toDigits(value, kDoubleDigits);
   roundAt(d, decimals);
-  std::string out = value < 0 && !d.isZero() ? "-" : "";
+  std::string out = value < 0 && !isZero(d) ? "-" : "";
   out += thousands ? grouped(integerPart(d), thousandSeparator()) : integerPart(d);
   if (decimals > 0) out += decimalSeparator() + fractionPart(d, decimals);
   return out;
