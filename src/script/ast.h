@@ -112,6 +112,34 @@ struct Expr {
 };
 using ExprPtr = std::unique_ptr<Expr>;
 
+// A deep copy of a checked node and its kids, for an expression the checked tree needs in
+// more than one place: the record a 'with' opened, read again for each of its fields; the
+// text file of a Write, named again in each of its calls; a variant parameter's default.
+inline ExprPtr cloneExpr(const Expr& e) {
+  auto c = std::make_unique<Expr>();
+  c->op = e.op;
+  c->row = e.row;
+  c->col = e.col;
+  c->type = e.type;
+  c->text = e.text;
+  c->intValue = e.intValue;
+  c->realValue = e.realValue;
+  c->syntaxOp = e.syntaxOp;
+  for (const auto& k : e.kids) c->kids.push_back(cloneExpr(*k));
+  c->slot = e.slot;
+  c->hops = e.hops;
+  c->link = e.link;
+  c->wrapTo32 = e.wrapTo32;
+  c->shared = e.shared;
+  c->openArrayVar = e.openArrayVar;
+  c->routine = e.routine;
+  c->property = e.property;
+  c->cls = e.cls;
+  c->builtin = e.builtin;
+  c->isVarArg = e.isVarArg;
+  return c;
+}
+
 enum class StmtKind : std::uint8_t {
   Empty, Assign, Call, Compound, If, Case, For, ForIn, While, Repeat, With, TryExcept, TryFinally,
   Raise, Break, Continue, Exit, Inc, SetLength, Include, Assert,

@@ -40,27 +40,10 @@ const WithEntry* Checker::Impl::withMember(const std::string& lower) const {
   return nullptr;
 }
 
-// A copy of a resolved record designator: variables, constant indexes and field numbers,
-// and reads of the temporaries that hold computed indexes.
-ExprPtr copyDesignator(const Expr& d) {
-  auto c = std::make_unique<Expr>();
-  c->op = d.op;
-  c->row = d.row;
-  c->col = d.col;
-  c->type = d.type;
-  c->intValue = d.intValue;
-  c->slot = d.slot;
-  c->hops = d.hops;
-  c->link = d.link;
-  c->shared = d.shared;
-  for (const auto& k : d.kids) c->kids.push_back(copyDesignator(*k));
-  return c;
-}
-
 // A field of a record a 'with' opened: that field of the designator.
 void Checker::Impl::withField(ExprPtr& e, const WithEntry& w) {
   e->kids.clear();
-  e->kids.push_back(copyDesignator(*w.record));
+  e->kids.push_back(cloneExpr(*w.record));
   recordField(e);
 }
 

@@ -54,9 +54,6 @@ struct WithEntry {
   bool readOnly = false;           // a record value, a typed constant or a const parameter
 };
 
-// A copy of a resolved record designator (what a 'with' on a record opened).
-ExprPtr copyDesignator(const Expr& d);
-
 // The names of a routine being checked, inside those of the routines around it: a nested
 // routine sees its enclosing routines' parameters, locals, types and routines.
 struct RoutineScope {

@@ -479,7 +479,7 @@ WithEntry Checker::Impl::openRecord(Stmt& s, ExprPtr designator) {
   }
   w.readOnly = isReadOnly(*designator);
   if (moveIndexesToTemporaries(s, *designator)) {
-    s.exprs.push_back(copyDesignator(*designator));
+    s.exprs.push_back(cloneExpr(*designator));
     s.withSlots.push_back(-1);
     s.withGlobal.push_back(false);
   }

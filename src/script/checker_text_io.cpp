@@ -130,7 +130,7 @@ bool Checker::Impl::textStatement(Stmt& s) {
         held->slot = newSlot();
         auto keep = statementAt(StmtKind::AssignValue, row, col);
         keep->type = p.tTextFile;
-        keep->exprs.push_back(copyDesignator(*held));
+        keep->exprs.push_back(cloneExpr(*held));
         keep->exprs.push_back(std::move(file));
         s.body.push_back(std::move(keep));
         file = std::move(held);
@@ -315,7 +315,7 @@ void Checker::Impl::readItems(Stmt& s, const Expr& file, std::vector<ExprPtr>& i
       return error(file, "Text files are not offered here: no plug-in declares their routines");
     const int row = target->row, col = target->col;
     std::vector<ExprPtr> args;
-    args.push_back(copyDesignator(file));
+    args.push_back(cloneExpr(file));
     ExprPtr value = node(Op::Name, nullptr, row, col);
     callRoutine(value, sym->routine, std::move(args), false);
     if (failed(value)) return;
@@ -327,7 +327,7 @@ void Checker::Impl::readItems(Stmt& s, const Expr& file, std::vector<ExprPtr>& i
   }
   if (!line) return;
   std::vector<ExprPtr> args;
-  args.push_back(copyDesignator(file));
+  args.push_back(cloneExpr(file));
   textCall(s, text_io::kTextReadLn, std::move(args));
 }
 

@@ -188,15 +188,7 @@ bool Checker::Impl::variantConstant(ExprPtr& e, Value& plain, Value& out) {
 // A parameter's default for a Variant, kept as the constant of its own type: converted at
 // each call that leaves it out.
 ExprPtr Checker::Impl::variantDefault(const Expr& plain) {
-  auto e = std::make_unique<Expr>();
-  e->op = plain.op;
-  e->type = plain.type;
-  e->intValue = plain.intValue;
-  e->realValue = plain.realValue;
-  e->text = plain.text;
-  e->row = plain.row;
-  e->col = plain.col;
-  return variantConversion(std::move(e), p.tVariant);
+  return variantConversion(cloneExpr(plain), p.tVariant);
 }
 
 }  // namespace kelmo::script
