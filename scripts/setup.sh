@@ -30,10 +30,12 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev stress-ng
   pulseaudio pulseaudio-utils
   xvfb x11-apps imagemagick xdotool openbox
+  poppler-utils  # pdftoppm: the tests look at saved PDF pictures by drawing them
   lua5.4
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
   zip unzip
+  lintian desktop-file-utils  # the Linux package's checks
   dpkg-dev  # apt-get source: scripts/build-qt-windows.sh builds Qt for Windows from Debian's sources
 )
 packages=("${run_packages[@]}")

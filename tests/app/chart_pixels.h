@@ -5,8 +5,11 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 
 namespace kelmo::test {
 
@@ -37,6 +40,19 @@ inline std::array<QRect, 6> chartCells(QSize picture, int titleHeight) {
                                                width - 2 * inset, height - 2 * inset);
   }
   return cells;
+}
+
+// Whether poppler's pdftoppm is here to draw PDF pictures (Debian's poppler-utils).
+inline bool canDrawPdf() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
+
+// A PDF's first page drawn at `size` pixels by pdftoppm, as a reader's viewer draws it
+// (next to the file, as FILE.page.png); a null image when it does not draw.
+inline QImage pdfPage(const std::string& pdf, QSize size) {
+  const std::string page = pdf + ".page";
+  const std::string command = "pdftoppm -png -singlefile -scale-to-x " + std::to_string(size.width()) +
+                              " -scale-to-y " + std::to_string(size.height()) + " '" + pdf + "' '" + page + "'";
+  if (std::system(command.c_str()) != 0) return {};
+  return QImage(QString::fromStdString(page + ".png"));
 }
 
 }  // namespace kelmo::test

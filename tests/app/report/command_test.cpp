@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <iostream>
 #include <limits>
 
 #include "measure/data_recorder.h"
@@ -171,9 +172,10 @@ TEST_F(ReportCommand, HelpListsTheOptionsAndReadsNoFile) {
 }
 
 #ifdef KELMO_PLOT_BUILT
-// The picture as a reader sees it: PNG read as it is, SVG drawn at its own size.
+// The picture as a reader sees it: PNG read as it is, PDF and SVG drawn at the plot's size.
 QImage pictureOf(const fs::path& file) {
   if (file.extension() == ".png") return QImage(QString::fromStdString(file.string()));
+  if (file.extension() == ".pdf") return test::pdfPage(file.string(), QSize(1600, 1000));
 #ifdef KELMO_TEST_SVG
   QSvgRenderer svg(QString::fromStdString(file.string()));
   if (!svg.isValid()) return {};
@@ -199,12 +201,13 @@ TEST_F(ReportCommand, PlotsInEachFormatWithoutADisplay) {
     std::string start;  // the format's first bytes
     bool drawnHere;     // read back and looked at here
   };
-  const Case cases[] = {{"run.png", "\x89PNG", true}, {"run.pdf", "%PDF", false},
+  const Case cases[] = {{"run.png", "\x89PNG", true}, {"run.pdf", "%PDF", test::canDrawPdf()},
 #ifdef KELMO_TEST_SVG
                         {"run.svg", "<?xml", true}};
 #else
                         {"run.svg", "<?xml", false}};
 #endif
+  if (!test::canDrawPdf()) std::cout << "SKIPPED: the PDF plot is checked by its first bytes only: pdftoppm (poppler-utils) is not installed\n";
   for (const Case& c : cases) {
     const Outcome plotted = folder.run("report clean.dat --plot " + c.file, "env -u DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(plotted.exitCode, 0) << c.file << plotted.err;

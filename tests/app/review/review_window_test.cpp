@@ -10,6 +10,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <qcustomplot.h>
 #include <unistd.h>
@@ -106,8 +107,18 @@ TEST_F(ReviewWindowTest, SavesPicturesAndSaysWhenAFileDoesNotRead) {
     const QRect area = window.plot()->graph(k)->keyAxis()->axisRect()->rect();
     EXPECT_GE(test::linePixels(picture, area), 100) << "chart " << k << " shows no line";
   }
+  // The PDF, drawn as a viewer draws it at the plot's size, shows the same six lines.
   EXPECT_EQ(fileText(folder / "run.pdf").substr(0, 5), "%PDF-");
-  EXPECT_GT(fs::file_size(folder / "run.pdf"), 1000u);
+  if (test::canDrawPdf()) {
+    const QImage page = test::pdfPage((folder / "run.pdf").string(), window.plot()->size());
+    ASSERT_EQ(page.size(), window.plot()->size());
+    for (int k = 0; k < 6; ++k) {
+      const QRect area = window.plot()->graph(k)->keyAxis()->axisRect()->rect();
+      EXPECT_GE(test::linePixels(page, area), 100) << "chart " << k << " shows no line in the PDF";
+    }
+  } else {
+    std::cout << "SKIPPED: the PDF picture is checked by its first bytes only: pdftoppm (poppler-utils) is not installed\n";
+  }
 
   ReviewWindow missing((folder / "none.dat").string());
   ASSERT_TRUE(missing.readError().has_value());
