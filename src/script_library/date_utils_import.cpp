@@ -1,12 +1,14 @@
-// Date utilities: building, taking apart, stepping and reading date-times (days since
-// 30 December 1899, the time as the fraction), with the regional date and time separators.
-// Now, Date, Time and FormatDateTime belong to the engine's own system unit.
+// Date utilities: building, taking apart, stepping, comparing and reading date-times (days
+// since 30 December 1899, the time as the fraction) as the DateUtils unit and SysUtils' date
+// routines have them: ISO weeks, the start, end and parts of periods, spans, recoding, and
+// Julian, Unix and ISO 8601 forms, with the regional date and time separators. Now, Date,
+// Time and FormatDateTime belong to the engine's own system unit.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -534,11 +536,8 @@ class DateUtilsImport final : public TableImport {
            return Value();
          }},
         // 1 is Sunday, 7 Saturday; 30 December 1899 was a Saturday.
-        {"function DayOfWeek(const DateTime: TDateTime): Word", [](NativeCall& c) {
-           civil(c.real(0));
-           const auto day = static_cast<std::int64_t>(std::floor(c.real(0)));
-           return Value(((day % 7) + 7 + 6) % 7 + 1);
-         }},
+        {"function DayOfWeek(const DateTime: TDateTime): Word",
+         [](NativeCall& c) { return Value(isoDayOfWeek(dayNumber(c.real(0))) % 7 + 1); }},
         {"function DateOf(const AValue: TDateTime): TDateTime", [](NativeCall& c) { return Value(std::trunc(c.real(0))); }},
         {"function TimeOf(const AValue: TDateTime): TDateTime",
          [](NativeCall& c) { return Value(std::fabs(c.real(0) - std::trunc(c.real(0)))); }},
@@ -597,7 +596,8 @@ class DateUtilsImport final : public TableImport {
            c.arg(4) = Value(timeOf(c.integer(0), c.integer(1), c.integer(2), c.integer(3)));
            return Value(true);
          }},
-        // Also tells whether the year is a leap year; the day of the week counts from Sunday.
+        // Also tells whether the year is a leap year; the day of the week counts from Sunday,
+        // as DayOfWeek's does.
         {"function DecodeDateFully(const DateTime: TDateTime; var Year, Month, Day, DOW: Word): Boolean", [](NativeCall& c) {
            const CivilDateTime t = civil(c.real(0));
            c.arg(1) = Value(t.year), c.arg(2) = Value(t.month), c.arg(3) = Value(t.day);

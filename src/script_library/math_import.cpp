@@ -1,7 +1,8 @@
-// Math: the routines of the Math unit a rig engineer reaches for (rounding to digits,
-// logarithms, tests for NaN and infinity, random ranges, statistics over open arrays,
-// angle units, hyperbolic functions, comparisons with a tolerance). Abs, Sqr, Round, Trunc, Frac,
-// Int, Power, Ln, Exp and Random belong to the engine's own system unit.
+// Math: the routines of the Math unit (rounding to digits, logarithms, splitting floats,
+// tests for NaN and infinity, random values, statistics over open arrays, angle units,
+// trigonometric and hyperbolic functions, comparisons with a tolerance, annuities), with
+// the overloads for Integer, Int64 and Double that the unit has. Abs, Sqr, Round, Trunc,
+// Frac, Int, Power, Ln, Exp, Min, Max and Random belong to the engine's own system unit.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,18 +42,19 @@ double logarithm(double v, double base) {
   return std::log(v) / std::log(base);
 }
 
-// Rounds to a power of ten: digit -2 keeps hundredths, 2 rounds to hundreds. Halves go to
-// the even neighbour, as Round does, judged on the value as the user sees it (15
-// significant digits): 1.235 gives 1.24 and 1.245 gives 1.24, although neither is exactly
-// a half in binary.
-double roundTo(const NativeCall& c) {
+// Rounds to a power of ten: digit -2 keeps hundredths, 2 rounds to hundreds. A half is
+// judged on the value as the user sees it (15 significant digits): 1.235 is a half
+// although it is not exactly one in binary. RoundTo sends halves to the even neighbour, as
+// Round does (1.235 and 1.245 both give 1.24); SimpleRoundTo away from zero (1.245 gives 1.25).
+double roundTo(const NativeCall& c, bool halvesToEven) {
   const double v = c.real(0);
   const std::int64_t digit = c.integer(1);
   if (digit < -37 || digit > 37) c.argError(1, "digit " + std::to_string(digit) + " is out of range -37..37", "ERangeError");
   const double factor = std::pow(10.0, static_cast<double>(digit));
   char shown[40];
   std::snprintf(shown, sizeof shown, "%.14e", v / factor);
-  return std::nearbyint(std::strtod(shown, nullptr)) * factor;
+  const double scaled = std::strtod(shown, nullptr);
+  return (halvesToEven ? std::nearbyint(scaled) : std::round(scaled)) * factor;
 }
 
 // The values of an open array argument.
@@ -93,17 +95,6 @@ Value ensuredInteger(const NativeCall& c) { return Value(std::max(c.integer(1), 
 Value ensuredReal(const NativeCall& c) {
   const double v = c.real(0);
   return Value(v < c.real(1) ? c.real(1) : v > c.real(2) ? c.real(2) : v);
-}
-
-// Halves away from zero, judged as roundTo judges them.
-double simpleRoundTo(const NativeCall& c) {
-  const double v = c.real(0);
-  const std::int64_t digit = c.integer(1);
-  if (digit < -37 || digit > 37) c.argError(1, "digit " + std::to_string(digit) + " is out of range -37..37", "ERangeError");
-  const double factor = std::pow(10.0, static_cast<double>(digit));
-  char shown[40];
-  std::snprintf(shown, sizeof shown, "%.14e", v / factor);
-  return std::round(std::strtod(shown, nullptr)) * factor;
 }
 
 // The central moments of the data: its mean and the means of the deviations' powers 2..4.
@@ -196,7 +187,7 @@ class MathImport final : public TableImport {
         {"function ArcTan2(Y, X: Double): Double", [](NativeCall& c) { return Value(std::atan2(c.real(0), c.real(1))); }},
         {"function Hypot(X, Y: Double): Double", [](NativeCall& c) { return Value(std::hypot(c.real(0), c.real(1))); }},
         {"function RoundTo(AValue: Double; ADigit: Integer): Double",
-         [](NativeCall& c) { return Value(roundTo(c)); }},
+         [](NativeCall& c) { return Value(roundTo(c, true)); }},
         {"function IsNan(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isnan(c.real(0))); }},
         {"function IsInfinite(AValue: Double): Boolean", [](NativeCall& c) { return Value(std::isinf(c.real(0))); }},
         // Sign, EnsureRange, InRange, CompareValue and IfThen come for Integer, Int64 and Double.
@@ -236,7 +227,7 @@ class MathImport final : public TableImport {
            return Value(static_cast<std::int64_t>(v));
          }},
         {"function SimpleRoundTo(const AValue: Double; const ADigit: TRoundToRange = -2): Double",
-         [](NativeCall& c) { return Value(simpleRoundTo(c)); }},
+         [](NativeCall& c) { return Value(roundTo(c, false)); }},
         // The remainder of a division that keeps the dividend's sign, as mod does for integers.
         {"function FMod(const ANumerator, ADenominator: Double): Double", [](NativeCall& c) {
            const double a = c.real(0), b = c.real(1);

@@ -7,8 +7,9 @@ const
   Day = 'yyyy-mm-dd ddd';
 var
   service, due, d, t: TDateTime;
-  y, m, w, dow, n, doy: Word;
+  y, m, w, dow, n, doy, dd, h, s, ms: Word;
   i: Integer;
+  leap: Boolean;
 begin
   service := EncodeDateTime(2026, 12, 31, 22, 45, 30, 250);
 
@@ -108,4 +109,22 @@ begin
   WriteLn(FormatDateTime(Stamp, ScanDateTime('dd.mm.yyyy hh:nn:ss', '05.11.2026 07:08:09')), ' ',
     FormatDateTime(Stamp, ScanDateTime('d mmmm yyyy', '9 March 2027')), ' ', FormatDateTime(Stamp, ScanDateTime('hh:nn am/pm', '03:15 pm')));
   WriteLn(MinsPerHour * HoursPerDay, ' ', DaysPerWeek, ' ', MonthsPerYear, ' ', YearsPerCentury, ' ', OneHour * 24:0:1, ' ', OneMinute * MinsPerDay:0:1);
+
+  { before 30 December 1899 the days count down while the fraction is still the time of day }
+  DecodeDateTime(-1.25, y, m, dd, h, n, s, ms);
+  WriteLn(y, '-', m, '-', dd, ' ', h, ':', n, ' ', DayOfTheWeek(-1.25), ' ', DayOfWeek(-1.25));
+  leap := DecodeDateFully(EncodeDate(2028, 3, 5), y, m, dd, dow);
+  WriteLn(leap, ' ', y, '-', m, '-', dd, ' day ', dow);
+  d := service;
+  ReplaceDate(d, EncodeDate(2027, 1, 2));
+  WriteLn(FormatDateTime(Stamp, d));
+  ReplaceTime(d, EncodeTime(17, 30, 0, 0));
+  WriteLn(FormatDateTime(Stamp, d));
+  y := 2024; m := 1; dd := 31;
+  IncAMonth(y, m, dd);
+  Write(y, '-', m, '-', dd, ' ');
+  IncAMonth(y, m, dd, -13);
+  WriteLn(y, '-', m, '-', dd);
+  WriteLn(FormatDateTime('"week" d mmm, hh:nn AM/PM, h a/p', EncodeDateTime(2026, 7, 4, 0, 5, 0, 0)), ', ',
+    FormatDateTime('''at'' h:nn am/pm', EncodeDateTime(2026, 7, 4, 12, 5, 0, 0)));
 end.
