@@ -315,6 +315,13 @@ class MathImport final : public TableImport {
            for (std::size_t i = 1; i < c.arg(0).length(); ++i) most = std::max(most, c.arg(0).item(i).asInt());
            return Value(most);
          }},
+        // The polynomial with these coefficients (the constant first) at X.
+        {"function Poly(const X: Double; const Coefficients: array of Double): Double", [](NativeCall& c) {
+           const std::vector<double> k = values(c, 1);
+           double v = 0;
+           for (auto it = k.rbegin(); it != k.rend(); ++it) v = v * c.real(0) + *it;
+           return Value(v);
+         }},
         {"function TotalVariance(const Data: array of Double): Double", [](NativeCall& c) {
            const std::vector<double> v = values(c, 0);
            return Value(v.size() < 2 ? 0.0 : variance(v, false) * static_cast<double>(v.size()));
@@ -408,6 +415,10 @@ class MathImport final : public TableImport {
         {"function RadToGrad(const Radians: Double): Double", [](NativeCall& c) { return Value(c.real(0) * (200 / std::numbers::pi)); }},
         {"function CycleToRad(const Cycles: Double): Double", [](NativeCall& c) { return Value(c.real(0) * (2 * std::numbers::pi)); }},
         {"function RadToCycle(const Radians: Double): Double", [](NativeCall& c) { return Value(c.real(0) / (2 * std::numbers::pi)); }},
+        {"function DegToCycle(const Degrees: Double): Double", [](NativeCall& c) { return Value(c.real(0) / 360); }},
+        {"function CycleToDeg(const Cycles: Double): Double", [](NativeCall& c) { return Value(c.real(0) * 360); }},
+        {"function GradToCycle(const Grads: Double): Double", [](NativeCall& c) { return Value(c.real(0) / 400); }},
+        {"function CycleToGrad(const Cycles: Double): Double", [](NativeCall& c) { return Value(c.real(0) * 400); }},
         {"function DegToGrad(const Degrees: Double): Double", [](NativeCall& c) { return Value(c.real(0) * (400.0 / 360.0)); }},
         {"function GradToDeg(const Grads: Double): Double", [](NativeCall& c) { return Value(c.real(0) * (360.0 / 400.0)); }},
         // An angle in degrees brought into 0 <= angle < 360.
@@ -434,6 +445,29 @@ class MathImport final : public TableImport {
         {"function Sec(const X: Double): Double", [](NativeCall& c) { return Value(reciprocal(std::cos(c.real(0)))); }},
         {"function Cosecant(const X: Double): Double", [](NativeCall& c) { return Value(reciprocal(std::sin(c.real(0)))); }},
         {"function Csc(const X: Double): Double", [](NativeCall& c) { return Value(reciprocal(std::sin(c.real(0)))); }},
+        // The inverse reciprocal functions; ArcCot(0) is a right angle.
+        {"function ArcCot(const X: Double): Double",
+         [](NativeCall& c) { return Value(c.real(0) == 0 ? std::numbers::pi / 2 : std::atan(1 / c.real(0))); }},
+        {"function ArcSec(const X: Double): Double", [](NativeCall& c) {
+           if (!(std::fabs(c.real(0)) >= 1)) invalidOperation();
+           return Value(std::acos(1 / c.real(0)));
+         }},
+        {"function ArcCsc(const X: Double): Double", [](NativeCall& c) {
+           if (!(std::fabs(c.real(0)) >= 1)) invalidOperation();
+           return Value(std::asin(1 / c.real(0)));
+         }},
+        {"function CotH(const X: Double): Double", [](NativeCall& c) { return Value(reciprocal(std::tanh(c.real(0)))); }},
+        {"function SecH(const X: Double): Double", [](NativeCall& c) { return Value(1 / std::cosh(c.real(0))); }},
+        {"function CscH(const X: Double): Double", [](NativeCall& c) { return Value(reciprocal(std::sinh(c.real(0)))); }},
+        {"function ArcCotH(const X: Double): Double", [](NativeCall& c) {
+           if (!(std::fabs(c.real(0)) > 1)) invalidOperation();
+           return Value(std::atanh(1 / c.real(0)));
+         }},
+        {"function ArcSecH(const X: Double): Double", [](NativeCall& c) {
+           if (!(c.real(0) > 0 && c.real(0) <= 1)) invalidOperation();
+           return Value(std::acosh(1 / c.real(0)));
+         }},
+        {"function ArcCscH(const X: Double): Double", [](NativeCall& c) { return Value(std::asinh(reciprocal(c.real(0)))); }},
         {"procedure SinCos(const Theta: Double; var Sin, Cos: Double)", [](NativeCall& c) {
            const double theta = c.real(0);
            c.arg(1) = Value(std::sin(theta)), c.arg(2) = Value(std::cos(theta));
