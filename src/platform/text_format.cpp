@@ -260,11 +260,33 @@ std::string formatText(const std::string& pattern, std::initializer_list<FormatA
   return out;
 }
 
+namespace {
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+bool startsWithNoCase(const std::string& s, std::size_t at, std::string_view word) {
+  if (at + word.size() > s.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[at + i])) != word[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string formatDateTime(const std::string& pattern, TDateTime dt) {
   const CivilDateTime c = decodeDateTime(dt);
   std::string out;
   // One letter gives the number as it is ("d" 4), two or more pad it to two digits ("dd" 04).
   auto number = [&](int v, std::size_t letters) { out += letters == 1 ? std::to_string(v) : twoDigits(v); };
+  // Sunday is day 0; 30 December 1899 was a Saturday.
+  const auto dayNumber = static_cast<long long>(std::floor(dt));
+  const int weekday = static_cast<int>(((dayNumber % 7) + 7 + 6) % 7);
+  // With an am/pm marker anywhere the hours are those of a 12-hour clock.
+  bool twelveHours = false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if (startsWithNoCase(pattern, i, "am/pm") || startsWithNoCase(pattern, i, "a/p")) twelveHours = true;
   bool afterHour = false;  // "mm" right after an hour means minutes
   for (std::size_t i = 0; i < pattern.size();) {
     auto run = [&](char ch) {
@@ -274,6 +296,14 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt) {
     };
     const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
     std::size_t n = 1;
+    if (startsWithNoCase(pattern, i, "am/pm") || startsWithNoCase(pattern, i, "a/p")) {
+      // The marker in the case it is written in: "am/pm" gives am, "AM/PM" AM, "a/p" a.
+      n = startsWithNoCase(pattern, i, "am/pm") ? 5 : 3;
+      const std::size_t from = c.hour < 12 ? i : i + n / 2 + 1;
+      out += pattern.substr(from, n / 2);
+      i += n;
+      continue;
+    }
     switch (ch) {
       case 'y':
         n = run('y');
@@ -281,16 +311,28 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt) {
         break;
       case 'm':
         n = run('m');
-        number(afterHour ? c.minute : c.month, n);
+        if (afterHour && n <= 2) {
+          number(c.minute, n);
+        } else if (n >= 3) {
+          const std::string name = kMonthNames[c.month - 1];
+          out += n == 3 ? name.substr(0, 3) : name;
+        } else {
+          number(c.month, n);
+        }
         afterHour = false;
         break;
       case 'd':
         n = run('d');
-        number(c.day, n);
+        if (n >= 3) {
+          const std::string name = kDayNames[weekday];
+          out += n == 3 ? name.substr(0, 3) : name;
+        } else {
+          number(c.day, n);
+        }
         break;
       case 'h':
         n = run('h');
-        number(c.hour, n);
+        number(twelveHours ? (c.hour + 11) % 12 + 1 : c.hour, n);
         afterHour = true;
         break;
       case 'n':
@@ -315,6 +357,13 @@ std::string formatDateTime(const std::string& pattern, TDateTime dt) {
       case '/':
         out += dateSeparator();
         break;
+      case '\'':
+      case '"': {  // quoted text stands as it is
+        const std::size_t close = pattern.find(pattern[i], i + 1);
+        out += pattern.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
+        n = close == std::string::npos ? pattern.size() - i : close - i + 1;
+        break;
+      }
       default:
         out += pattern[i];
         break;

@@ -9,16 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/cp1251.h"
-#include "platform/date_time.h"
-#include "platform/text_format.h"
-#include "script/script_engine.h"
-#include "script_library/standard_library.h"
+#include "script_run.h"
 
 namespace kelmo::script_library {
 namespace {
@@ -68,72 +63,26 @@ std::vector<Case> loadCases() {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// Runs the test in a fresh folder, so scripts may write relative file names.
-class FreshFolder {
- public:
-  FreshFolder() : previous_(fs::current_path()) {
-    folder_ = fs::temp_directory_path() / ("kelmo-library-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
-  }
-  FreshFolder(const FreshFolder&) = delete;
-  FreshFolder& operator=(const FreshFolder&) = delete;
-  ~FreshFolder() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
- private:
-  fs::path previous_;
-  fs::path folder_;
-};
-
 class LibraryScript : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LibraryScript, ProducesItsExpectedOutput) {
-  setDecimalSeparator('.');
-  setThousandSeparator(",");
-  setCurrencyStyle({"$", true});
-  setDateSeparator('.');
-  setTimeSeparator(':');
-  setShortDatePattern("dd/mm/yyyy");
-  setClock([] { return encodeDateTime({2026, 12, 10, 13, 30, 0, 0}); });
-  const FreshFolder folder;
   const Case& c = GetParam();
-
-  std::vector<std::string> output;
-  ScreenlessDialogs dialogs([&](const std::string& line) { output.push_back(line); });
-  script::ScriptEngine engine;
-  for (auto& plugin : standardImports(dialogs)) engine.addPlugin(plugin);
-  engine.setOnCompile([&](script::CompileContext& ctx) {
-    ctx.declareRoutine("procedure writeLn(const Message: string);", [&](script::NativeCall& call) {
-      output.push_back(cp1251ToUtf8(call.arg(0).text()));
-      return script::Value();
-    });
-  });
-  const bool compiled = engine.compile(c.text);
-  std::vector<std::string> messages;
-  for (const auto& m : engine.messages()) messages.push_back(script::formatMessage(m));
+  const ScriptRun run = runScript(c.text);
   if (c.hasMessages) {
-    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(run.messages, c.messages);
   } else {
-    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    EXPECT_TRUE(run.messages.empty()) << ::testing::PrintToString(run.messages);
   }
-  setClock({});
-  if (!compiled) {
-    EXPECT_TRUE(c.hasMessages) << "did not compile: " << ::testing::PrintToString(messages);
+  if (!run.compiled) {
+    EXPECT_TRUE(c.hasMessages) << "did not compile: " << ::testing::PrintToString(run.messages);
     return;
   }
-  setClock([] { return encodeDateTime({2026, 12, 10, 13, 30, 0, 0}); });
-  const bool ran = engine.execute();
-  setClock({});
-  EXPECT_EQ(output, c.output);
+  EXPECT_EQ(run.output, c.output);
   if (c.hasError) {
-    EXPECT_FALSE(ran);
-    EXPECT_EQ(engine.errorText(), c.error);
+    EXPECT_FALSE(run.ran);
+    EXPECT_EQ(run.error, c.error);
   } else {
-    EXPECT_TRUE(ran) << engine.errorText();
+    EXPECT_TRUE(run.ran) << run.error;
   }
 }
 
