@@ -2,6 +2,10 @@
 // system unit lacks (Format and number texts, replacing, quoting, case on the code page,
 // parts of texts, conversions that try).
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "script/system_unit.h"
@@ -67,12 +71,299 @@ std::string formatted(const NativeCall& c, std::size_t pattern, std::size_t args
   return formatPascal(c.text(pattern), items, c.limits().maxStringLength);
 }
 
+bool startsWith(std::string_view sub, std::string_view s) { return s.substr(0, sub.size()) == sub; }
+bool endsWith(std::string_view sub, std::string_view s) {
+  return sub.size() <= s.size() && s.substr(s.size() - sub.size()) == sub;
+}
+
+// The index of text among the items of an open array of strings argument, -1 when absent.
+std::int64_t indexAmong(const NativeCall& c, std::string_view text, std::size_t array, bool ignoreCase) {
+  const std::string wanted = ignoreCase ? ansiUpperCase(text) : std::string(text);
+  const Value& items = c.arg(array);
+  for (std::size_t i = 0; i < items.length(); ++i) {
+    const std::string item = items.item(i).asString();
+    if ((ignoreCase ? ansiUpperCase(item) : item) == wanted) return static_cast<std::int64_t>(i);
+  }
+  return -1;
+}
+
+// AnsiCompareStr as Windows orders texts: by the letters first, whatever their case, and
+// between texts differing in case only, a lower-case letter before its capital.
+int compareByLocale(std::string_view a, std::string_view b) {
+  const int byLetters = ansiUpperCase(a).compare(ansiUpperCase(b));
+  if (byLetters != 0) return byLetters < 0 ? -1 : 1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return ansiLowerCase(a.substr(i, 1)) == a.substr(i, 1) ? -1 : 1;
+  return 0;
+}
+
+// "True", "T", "Yes", "Y" and their negatives in any case, or a number (non-zero: true).
+bool parseBoolean(std::string_view text, bool& out) {
+  const std::string s = ansiUpperCase(text);
+  if (s == "TRUE" || s == "T" || s == "YES" || s == "Y") return out = true, true;
+  if (s == "FALSE" || s == "F" || s == "NO" || s == "N") return out = false, true;
+  double v = 0;
+  if (!script::parseFloat(s, v)) return false;
+  out = v != 0;
+  return true;
+}
+
+// Soundex's digit for a character: 0 for vowels (they part equal digits), -1 for H, W and
+// (they do not), 0 for anything else, which parts equal digits as vowels do.
+int soundexScore(char ch) {
+  static constexpr std::string_view codes = "01230120022455012623010202";
+  const unsigned char u = static_cast<unsigned char>(ch);
+  if (u >= 'a' && u <= 'z') return codes[u - 'a'] == '0' && (u == 'h' || u == 'w') ? -1 : codes[u - 'a'] - '0';
+  if (u >= 'A' && u <= 'Z') return codes[u - 'A'] == '0' && (u == 'H' || u == 'W') ? -1 : codes[u - 'A'] - '0';
+  return 0;
+}
+
+std::string soundex(std::string_view text, std::int64_t length) {
+  if (text.empty()) return {};
+  const auto n = static_cast<std::size_t>(length);
+  std::string out = ansiUpperCase(text.substr(0, 1));
+  int previous = 0;  // the first letter's digit does not count: "Pfister" is P123
+  for (std::size_t i = 1; i < text.size() && out.size() < n; ++i) {
+    const int score = soundexScore(text[i]);
+    if (score > 0 && score != previous) out += static_cast<char>('0' + score);
+    if (score != -1) previous = score;
+  }
+  out.resize(n, '0');
+  return out;
+}
+
+// Soundex's length argument: from 1 on (SoundexInt's up to 8, its number's digits).
+std::int64_t soundexLength(const NativeCall& c, std::size_t i, std::int64_t most = INT32_MAX) {
+  const std::int64_t n = c.integer(i);
+  if (n < 1 || n > most)
+    c.argError(i, "length " + std::to_string(n) + (most == INT32_MAX ? " is below 1" : " is out of range 1.." + std::to_string(most)),
+               "ERangeError");
+  c.checkLength(static_cast<std::size_t>(n));
+  return n;
+}
+
+// SoundexInt's number: the letter, then each digit in a base that holds it.
+std::int64_t soundexNumber(std::string_view code) {
+  std::int64_t v = static_cast<unsigned char>(code[0]) - 'A';
+  if (code.size() > 1) v = v * 26 + (code[1] - '0');
+  for (std::size_t i = 2; i < code.size(); ++i) v = v * 7 + (code[i] - '0');
+  return v;
+}
+
+bool isIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+
+// With dots allowed, a dot may stand anywhere after the first character.
+bool validIdent(std::string_view s, bool allowDots) {
+  if (s.empty() || !isIdentStart(s[0])) return false;
+  return std::all_of(s.begin() + 1, s.end(), [allowDots](char c) { return isIdentChar(c) || (allowDots && c == '.'); });
+}
+
+// A text in quotes without them, a doubled quote inside read as one; a text not in
+// quotes comes back as it is, as does one whose quotes do not both close it.
+std::string dequoted(std::string_view s, char quote) {
+  if (s.empty() || s.front() != quote) return std::string(s);
+  std::string out;
+  std::size_t i = 1;
+  for (; i < s.size(); ++i) {
+    if (s[i] != quote) {
+      out += s[i];
+    } else if (i + 1 < s.size() && s[i + 1] == quote) {
+      out += quote;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  const bool readToEnd = i + 1 >= s.size();
+  if ((out.empty() || readToEnd) && s.back() != quote) return std::string(s);
+  return out;
+}
+
+// Breaks a line after the last break character before column maxCol, the break
+// characters kept at the line's end; quoted parts ('...' or "...") are not broken, and a
+// break already in the text starts a new line. Positions are 1-based, as the text's.
+std::string wrapped(const NativeCall& c, std::string_view line, std::string_view breakStr, const Value& breakChars,
+                    std::int64_t maxCol) {
+  const auto isBreakChar = [&](char ch) { return breakChars.hasElement(static_cast<unsigned char>(ch)); };
+  const auto at = [&](std::size_t pos) { return line[pos - 1]; };
+  const auto isQuote = [](char ch) { return ch == '\'' || ch == '"'; };
+  std::string out;
+  std::size_t pos = 1, linePos = 1, breakPos = 0;
+  std::int64_t col = 1;
+  char quote = 0;
+  bool existingBreak = false;
+  while (pos <= line.size()) {
+    const char ch = at(pos);
+    if (!breakStr.empty() && ch == breakStr[0]) {
+      if (quote == 0) {
+        existingBreak = ansiUpperCase(line.substr(pos - 1, breakStr.size())) == ansiUpperCase(breakStr);
+        if (existingBreak) {
+          pos += breakStr.size() - 1;
+          breakPos = pos;
+        }
+      }
+    } else if (isBreakChar(ch)) {
+      if (quote == 0) breakPos = pos;
+    } else if (isQuote(ch)) {
+      if (ch == quote) quote = 0;
+      else if (quote == 0) quote = ch;
+    }
+    ++pos;
+    ++col;
+    if (quote == 0 && (existingBreak || (col > maxCol && breakPos > linePos))) {
+      col = static_cast<std::int64_t>(pos - breakPos);
+      out.append(line.substr(linePos - 1, breakPos - linePos + 1));
+      if (!isQuote(ch))
+        while (pos <= line.size()) {
+          if (isBreakChar(at(pos))) ++pos;
+          else if (line.substr(pos - 1, 2) == "\r\n") pos += 2;
+          else break;
+        }
+      if (!existingBreak && pos < line.size()) out.append(breakStr);
+      c.checkLength(out.size());
+      linePos = ++breakPos;
+      existingBreak = false;
+    }
+  }
+  out.append(line.substr(std::min(linePos - 1, line.size())));
+  return out;
+}
+
+// The text with every line break (CR LF, LF or CR) written the way asked.
+std::string adjustedLineBreaks(std::string_view s, bool crlf) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || s[i] == '\n') {
+      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+      out += crlf ? "\r\n" : "\n";
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// A Currency's four decimals. A value written with a 5 right after them ("2.50505") is a
+// tie in decimal, though rarely in binary: it rounds to even as the decimal would.
+double currency(double v) {
+  const double scaled = v * 10000, below = std::floor(scaled);
+  if (std::abs(scaled - below - 0.5) <= std::abs(scaled) * 4 * std::numeric_limits<double>::epsilon())
+    return (std::fmod(below, 2) == 0 ? below : below + 1) / 10000;
+  return std::nearbyint(scaled) / 10000;
+}
+
+// ---- word tools (RxLib's, kept by StrUtils) ----
+
+bool inSet(const Value& set, char ch) { return set.hasElement(static_cast<unsigned char>(ch)); }
+
+// The 1-based start and the end (one past) of the n-th word: a run of characters outside
+// the delimiters; false when there are fewer words.
+bool findWord(std::int64_t n, std::string_view s, const Value& delims, std::size_t& start, std::size_t& end) {
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    while (i < s.size() && inSet(delims, s[i])) ++i;
+    if (i >= s.size()) break;
+    std::size_t j = i;
+    while (j < s.size() && !inSet(delims, s[j])) ++j;
+    if (++count == n) {
+      start = i + 1;
+      end = j + 1;
+      return true;
+    }
+    i = j;
+  }
+  return false;
+}
+
+std::int64_t wordCount(std::string_view s, const Value& delims) {
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (!inSet(delims, s[i]) && (i == 0 || inSet(delims, s[i - 1]))) ++count;
+  return count;
+}
+
+// The n-th field between single delimiters (empty ones count).
+std::string delimitedField(std::int64_t n, std::string_view s, const Value& delims) {
+  std::int64_t field = 1;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i)
+    if (i == s.size() || inSet(delims, s[i])) {
+      if (field == n) return std::string(s.substr(start, i - start));
+      ++field;
+      start = i + 1;
+    }
+  return {};
+}
+
+// The n-th occurrence of sub (occurrences may overlap); 0 when there are fewer.
+std::int64_t nthPos(std::string_view sub, std::string_view s, std::int64_t n) {
+  if (sub.empty() || n < 1) return 0;
+  std::size_t from = 0;
+  for (std::int64_t k = 1;; ++k) {
+    const std::size_t at = s.find(sub, from);
+    if (at == std::string_view::npos) return 0;
+    if (k == n) return static_cast<std::int64_t>(at) + 1;
+    from = at + 1;
+  }
+}
+
+std::string padded(const NativeCall& c, std::string_view s, char ch, std::int64_t n, bool left) {
+  if (n <= static_cast<std::int64_t>(s.size())) return std::string(s);
+  c.checkLength(static_cast<std::size_t>(n));
+  const std::string pad(static_cast<std::size_t>(n) - s.size(), ch);
+  return left ? pad + std::string(s) : std::string(s) + pad;
+}
+
+std::string romanOf(std::int64_t v) {
+  static constexpr std::pair<int, const char*> numerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"},
+                                                            {90, "XC"},   {50, "L"},   {40, "XL"}, {10, "X"},   {9, "IX"},
+                                                            {5, "V"},     {4, "IV"},   {1, "I"}};
+  std::string out;
+  for (const auto& [value, text] : numerals)
+    for (; v >= value; v -= value) out += text;
+  return out;
+}
+
+// Roman numerals in either case, a smaller one before a bigger one subtracted from it.
+std::int64_t romanValue(std::string_view s) {
+  const auto digit = [](char ch) -> std::int64_t {
+    switch (ch) {
+      case 'I': case 'i': return 1;
+      case 'V': case 'v': return 5;
+      case 'X': case 'x': return 10;
+      case 'L': case 'l': return 50;
+      case 'C': case 'c': return 100;
+      case 'D': case 'd': return 500;
+      case 'M': case 'm': return 1000;
+      default: return 0;
+    }
+  };
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const std::int64_t d = digit(s[i]);
+    if (d == 0) throw script::PascalException("EConvertError", std::string(s) + " is not a valid Roman numeral");
+    const std::int64_t next = i + 1 < s.size() ? digit(s[i + 1]) : 0;
+    total += next > d ? -d : d;
+  }
+  return total;
+}
+
+std::int64_t numberBase(const NativeCall& c, std::size_t i) {
+  const std::int64_t base = c.integer(i);
+  if (base < 2 || base > 36) c.argError(i, "base " + std::to_string(base) + " is out of range 2..36", "ERangeError");
+  return base;
+}
+
 class StringsImport final : public TableImport {
  public:
   StringsImport() : TableImport("Strings") {
     declarations =
         "type TFloatFormat = (ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency);"
-        "  TReplaceFlags = set of (rfReplaceAll, rfIgnoreCase);";
+        "  TReplaceFlags = set of (rfReplaceAll, rfIgnoreCase);"
+        "  TSysCharSet = set of Char;"
+        "  TTextLineBreakStyle = (tlbsLF, tlbsCRLF);"
+        "  TStringDynArray = array of string;";
     // The exception classes' constructor that formats, beside Format: EConvertError.CreateFmt.
     methods = {
         {"Exception", "constructor CreateFmt(const Msg: string; const Args: array of const)",
@@ -172,12 +463,344 @@ class StringsImport final : public TableImport {
            return script::parseInteger(c.text(0), v) ? Value(v) : c.arg(1);
          }},
         {"function StrToBool(const S: string): Boolean", [](NativeCall& c) {
-           const std::string s = ansiUpperCase(c.text(0));
-           if (s == "TRUE" || s == "T" || s == "YES" || s == "Y") return Value(true);
-           if (s == "FALSE" || s == "F" || s == "NO" || s == "N") return Value(false);
+           bool v = false;
+           if (!parseBoolean(c.text(0), v))
+             throw script::PascalException("EConvertError", "'" + std::string(c.text(0)) + "' is not a valid boolean value");
+           return Value(v);
+         }},
+        {"function StrToBoolDef(const S: string; Default: Boolean): Boolean", [](NativeCall& c) {
+           bool v = false;
+           return parseBoolean(c.text(0), v) ? Value(v) : c.arg(1);
+         }},
+        {"function TryStrToBool(const S: string; var Value: Boolean): Boolean", [](NativeCall& c) {
+           bool v = false;
+           if (!parseBoolean(c.text(0), v)) return Value(false);
+           c.arg(1) = Value(v);
+           return Value(true);
+         }},
+        // Currency: numbers with four decimals (kept in a Double here).
+        {"function StrToCurr(const S: string): Currency", [](NativeCall& c) {
+           double v = 0;
+           if (!script::parseFloat(c.text(0), v))
+             throw script::PascalException("EConvertError", "'" + std::string(c.text(0)) + "' is not a valid floating point value");
+           return Value(currency(v));
+         }},
+        {"function StrToCurrDef(const S: string; Default: Currency): Currency", [](NativeCall& c) {
+           double v = 0;
+           return script::parseFloat(c.text(0), v) ? Value(currency(v)) : c.arg(1);
+         }},
+        {"function TryStrToCurr(const S: string; var Value: Currency): Boolean", [](NativeCall& c) {
+           double v = 0;
+           if (!script::parseFloat(c.text(0), v)) return Value(false);
+           c.arg(1) = Value(currency(v));
+           return Value(true);
+         }},
+        {"function CurrToStr(Value: Currency): string",
+         [](NativeCall& c) { return Value(floatToStrF(currency(c.real(0)), FloatFormat::General, 15, 0)); }},
+        {"function CurrToStrF(Value: Currency; Format: TFloatFormat; Digits: Integer): string", [](NativeCall& c) {
+           const std::int64_t f = c.integer(1);
+           if (f < 0 || f > 4) c.argError(1, std::to_string(f) + " is not a float format");
+           return Value(floatToStrF(currency(c.real(0)), static_cast<FloatFormat>(f), 15,
+                                    static_cast<int>(std::clamp<std::int64_t>(c.integer(2), 0, 4))));
+         }},
+        {"function FormatCurr(const Format: string; Value: Currency): string",
+         [](NativeCall& c) { return Value(formatFloat(c.text(0), currency(c.real(1)))); }},
+        {"procedure FmtStr(var Result: string; const Format: string; const Args: array of const)",
+         [](NativeCall& c) { return c.arg(0) = Value(formatted(c, 1, 2)), Value(); }},
+        {"function SameStr(const S1, S2: string): Boolean", [](NativeCall& c) { return Value(c.text(0) == c.text(1)); }},
+        {"function AnsiSameStr(const S1, S2: string): Boolean", [](NativeCall& c) { return Value(c.text(0) == c.text(1)); }},
+        {"function AnsiCompareStr(const S1, S2: string): Integer",
+         [](NativeCall& c) { return Value(compareByLocale(c.text(0), c.text(1))); }},
+        {"function AnsiDequotedStr(const S: string; AQuote: Char): string",
+         [](NativeCall& c) { return Value(dequoted(c.text(0), c.character(1))); }},
+        {"function IsDelimiter(const Delimiters, S: string; Index: Integer): Boolean", [](NativeCall& c) {
+           const std::string_view s = c.text(1);
+           const std::int64_t i = c.integer(2);
+           if (i < 1 || i > static_cast<std::int64_t>(s.size())) return Value(false);
+           return Value(c.text(0).find(s[static_cast<std::size_t>(i - 1)]) != std::string_view::npos);
+         }},
+        {"function LastDelimiter(const Delimiters, S: string): Integer", [](NativeCall& c) {
+           const std::size_t at = c.text(1).find_last_of(c.text(0));
+           return Value(at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1);
+         }},
+        {"function AdjustLineBreaks(const S: string; Style: TTextLineBreakStyle = tlbsCRLF): string",
+         [](NativeCall& c) {
+           c.checkLength(c.text(0).size() * 2);
+           return Value(adjustedLineBreaks(c.text(0), c.integer(1) == 1));
+         }},
+        {"function IsValidIdent(const Ident: string; AllowDots: Boolean = False): Boolean",
+         [](NativeCall& c) { return Value(validIdent(c.text(0), c.boolean(1))); }},
+        {"function CharInSet(C: Char; const CharSet: TSysCharSet): Boolean",
+         [](NativeCall& c) { return Value(c.arg(1).hasElement(static_cast<unsigned char>(c.character(0)))); }},
+        {"function WrapText(const Line, BreakStr: string; const BreakChars: TSysCharSet; MaxCol: Integer): string; overload",
+         [](NativeCall& c) { return Value(wrapped(c, c.text(0), c.text(1), c.arg(2), c.integer(3))); }},
+        {"function WrapText(const Line: string; MaxCol: Integer = 45): string; overload", [](NativeCall& c) {
+           return Value(wrapped(c, c.text(0), "\r\n", Value::setOf({' ', '-', '\t'}), c.integer(1)));
+         }},
+
+        // StrUtils
+        {"function StartsText(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(startsWith(ansiUpperCase(c.text(0)), ansiUpperCase(c.text(1)))); }},
+        {"function EndsText(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(endsWith(ansiUpperCase(c.text(0)), ansiUpperCase(c.text(1)))); }},
+        {"function AnsiStartsStr(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(startsWith(c.text(0), c.text(1))); }},
+        {"function AnsiStartsText(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(startsWith(ansiUpperCase(c.text(0)), ansiUpperCase(c.text(1)))); }},
+        {"function AnsiEndsStr(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(endsWith(c.text(0), c.text(1))); }},
+        {"function AnsiEndsText(const ASubText, AText: string): Boolean",
+         [](NativeCall& c) { return Value(endsWith(ansiUpperCase(c.text(0)), ansiUpperCase(c.text(1)))); }},
+        {"function AnsiContainsStr(const AText, ASubText: string): Boolean",
+         [](NativeCall& c) { return Value(c.text(0).find(c.text(1)) != std::string_view::npos); }},
+        {"function AnsiContainsText(const AText, ASubText: string): Boolean", [](NativeCall& c) {
+           return Value(ansiUpperCase(c.text(0)).find(ansiUpperCase(c.text(1))) != std::string::npos);
+         }},
+        {"function IndexStr(const AText: string; const AValues: array of string): Integer",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, false)); }},
+        {"function IndexText(const AText: string; const AValues: array of string): Integer",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, true)); }},
+        {"function AnsiIndexStr(const AText: string; const AValues: array of string): Integer",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, false)); }},
+        {"function AnsiIndexText(const AText: string; const AValues: array of string): Integer",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, true)); }},
+        {"function MatchStr(const AText: string; const AValues: array of string): Boolean",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, false) >= 0); }},
+        {"function MatchText(const AText: string; const AValues: array of string): Boolean",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, true) >= 0); }},
+        {"function AnsiMatchStr(const AText: string; const AValues: array of string): Boolean",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, false) >= 0); }},
+        {"function AnsiMatchText(const AText: string; const AValues: array of string): Boolean",
+         [](NativeCall& c) { return Value(indexAmong(c, c.text(0), 1, true) >= 0); }},
+        {"function ReplaceStr(const AText, AFromText, AToText: string): string",
+         [](NativeCall& c) { return Value(replaced(c, c.text(0), c.text(1), c.text(2), true, false)); }},
+        {"function ReplaceText(const AText, AFromText, AToText: string): string",
+         [](NativeCall& c) { return Value(replaced(c, c.text(0), c.text(1), c.text(2), true, true)); }},
+        {"function AnsiReplaceStr(const AText, AFromText, AToText: string): string",
+         [](NativeCall& c) { return Value(replaced(c, c.text(0), c.text(1), c.text(2), true, false)); }},
+        {"function AnsiReplaceText(const AText, AFromText, AToText: string): string",
+         [](NativeCall& c) { return Value(replaced(c, c.text(0), c.text(1), c.text(2), true, true)); }},
+        // Math's IfThen takes numbers under the same name.
+        {"function IfThen(AValue: Boolean; const ATrue: string; const AFalse: string = ''): string; overload",
+         [](NativeCall& c) { return c.boolean(0) ? c.arg(1) : c.arg(2); }},
+        {"function StuffString(const AText: string; AStart, ALength: Cardinal; const ASubText: string): string",
+         [](NativeCall& c) {
+           const std::string_view s = c.text(0);
+           const std::int64_t start = c.integer(1), length = c.integer(2);
+           c.checkLength(s.size() + c.text(3).size());
+           std::string out(part(s, 1, start - 1));
+           out.append(c.text(3));
+           out.append(part(s, start + length, static_cast<std::int64_t>(s.size())));
+           return Value(out);
+         }},
+        {"function AnsiLeftStr(const AText: string; ACount: Integer): string",
+         [](NativeCall& c) { return Value(part(c.text(0), 1, c.integer(1))); }},
+        {"function AnsiRightStr(const AText: string; ACount: Integer): string", [](NativeCall& c) {
+           const std::string_view s = c.text(0);
+           const std::int64_t n = std::clamp<std::int64_t>(c.integer(1), 0, static_cast<std::int64_t>(s.size()));
+           return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
+         }},
+        {"function AnsiMidStr(const AText: string; AStart, ACount: Integer): string",
+         [](NativeCall& c) { return Value(part(c.text(0), c.integer(1), c.integer(2))); }},
+        {"function LeftBStr(const AText: string; AByteCount: Integer): string",
+         [](NativeCall& c) { return Value(part(c.text(0), 1, c.integer(1))); }},
+        {"function RightBStr(const AText: string; AByteCount: Integer): string", [](NativeCall& c) {
+           const std::string_view s = c.text(0);
+           const std::int64_t n = std::clamp<std::int64_t>(c.integer(1), 0, static_cast<std::int64_t>(s.size()));
+           return Value(s.substr(s.size() - static_cast<std::size_t>(n)));
+         }},
+        {"function MidBStr(const AText: string; AByteStart, AByteCount: Integer): string",
+         [](NativeCall& c) { return Value(part(c.text(0), c.integer(1), c.integer(2))); }},
+        {"function AnsiReverseString(const AText: string): string", [](NativeCall& c) {
+           std::string s(c.text(0));
+           std::reverse(s.begin(), s.end());
+           return Value(s);
+         }},
+        {"function SplitString(const S, Delimiters: string): TStringDynArray", [](NativeCall& c) {
+           const std::string_view s = c.text(0), delimiters = c.text(1);
+           std::vector<Value> parts;
+           if (s.empty()) return Value::list(parts);
+           std::size_t start = 0;
+           for (std::size_t i = 0; i <= s.size(); ++i)
+             if (i == s.size() || delimiters.find(s[i]) != std::string_view::npos) {
+               parts.emplace_back(s.substr(start, i - start));
+               start = i + 1;
+             }
+           return Value::list(parts);
+         }},
+        {"function Soundex(const AText: string; ALength: Integer = 4): string",
+         [](NativeCall& c) { return Value(soundex(c.text(0), soundexLength(c, 1))); }},
+        {"function SoundexInt(const AText: string; ALength: Integer = 4): Integer", [](NativeCall& c) {
+           const std::int64_t n = soundexLength(c, 1, 8);
+           if (c.text(0).empty()) return Value(0);
+           return Value(soundexNumber(soundex(c.text(0), n)) * 9 + n);
+         }},
+        {"function SoundexWord(const AText: string): Word", [](NativeCall& c) {
+           if (c.text(0).empty()) return Value(0);
+           return Value(soundexNumber(soundex(c.text(0), 4)));
+         }},
+        {"function SoundexSimilar(const AText, AOther: string; ALength: Integer = 4): Boolean", [](NativeCall& c) {
+           const std::int64_t n = soundexLength(c, 2);
+           return Value(soundex(c.text(0), n) == soundex(c.text(1), n));
+         }},
+        {"function SoundexCompare(const AText, AOther: string; ALength: Integer = 4): Integer", [](NativeCall& c) {
+           const std::int64_t n = soundexLength(c, 2);
+           return Value(compareByLocale(soundex(c.text(0), n), soundex(c.text(1), n)));
+         }},
+        {"function SoundexProc(const AText, AOther: string): Boolean",
+         [](NativeCall& c) { return Value(soundex(c.text(0), 4) == soundex(c.text(1), 4)); }},
+        {"function ResemblesText(const AText, AOther: string): Boolean",
+         [](NativeCall& c) { return Value(soundex(c.text(0), 4) == soundex(c.text(1), 4)); }},
+        {"function AnsiResemblesText(const AText, AOther: string): Boolean",
+         [](NativeCall& c) { return Value(soundex(c.text(0), 4) == soundex(c.text(1), 4)); }},
+        // RxLib's text tools, which StrUtils keeps.
+        {"function AddChar(C: Char; const S: string; N: Integer): string",
+         [](NativeCall& c) { return Value(padded(c, c.text(1), c.character(0), c.integer(2), true)); }},
+        {"function AddCharR(C: Char; const S: string; N: Integer): string",
+         [](NativeCall& c) { return Value(padded(c, c.text(1), c.character(0), c.integer(2), false)); }},
+        {"function PadLeft(const S: string; N: Integer): string",
+         [](NativeCall& c) { return Value(padded(c, c.text(0), ' ', c.integer(1), true)); }},
+        {"function PadRight(const S: string; N: Integer): string",
+         [](NativeCall& c) { return Value(padded(c, c.text(0), ' ', c.integer(1), false)); }},
+        {"function PadCenter(const S: string; Len: Integer): string", [](NativeCall& c) {
+           const std::string_view s = c.text(0);
+           const std::int64_t n = c.integer(1), size = static_cast<std::int64_t>(s.size());
+           if (n <= size) return Value(s);
+           return Value(padded(c, padded(c, s, ' ', size + (n - size) / 2, true), ' ', n, false));
+         }},
+        {"function DelChars(const S: string; Chr: Char): string", [](NativeCall& c) {
+           std::string s(c.text(0));
+           s.erase(std::remove(s.begin(), s.end(), c.character(1)), s.end());
+           return Value(s);
+         }},
+        {"function DelSpace(const S: string): string", [](NativeCall& c) {
+           std::string s(c.text(0));
+           s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+           return Value(s);
+         }},
+        {"function DelSpace1(const S: string): string", [](NativeCall& c) {
+           std::string s(c.text(0));
+           s.erase(std::unique(s.begin(), s.end(), [](char a, char b) { return a == ' ' && b == ' '; }), s.end());
+           return Value(s);
+         }},
+        {"function Tab2Space(const S: string; Numb: Byte): string", [](NativeCall& c) {
+           const std::string spaces(static_cast<std::size_t>(c.integer(1)), ' ');
+           std::string out;
+           for (char ch : c.text(0)) {
+             out += ch == '\t' ? spaces : std::string(1, ch);
+             c.checkLength(out.size());
+           }
+           return Value(out);
+         }},
+        {"function NPos(const C: string; S: string; N: Integer): Integer",
+         [](NativeCall& c) { return Value(nthPos(c.text(0), c.text(1), c.integer(2))); }},
+        {"function WordCount(const S: string; const WordDelims: TSysCharSet): Integer",
+         [](NativeCall& c) { return Value(wordCount(c.text(0), c.arg(1))); }},
+        {"function WordPosition(const N: Integer; const S: string; const WordDelims: TSysCharSet): Integer",
+         [](NativeCall& c) {
+           std::size_t start = 0, end = 0;
+           return Value(findWord(c.integer(0), c.text(1), c.arg(2), start, end) ? static_cast<std::int64_t>(start) : 0);
+         }},
+        {"function ExtractWord(N: Integer; const S: string; const WordDelims: TSysCharSet): string", [](NativeCall& c) {
+           std::size_t start = 0, end = 0;
+           if (!findWord(c.integer(0), c.text(1), c.arg(2), start, end)) return Value(std::string_view());
+           return Value(c.text(1).substr(start - 1, end - start));
+         }},
+        {"function ExtractWordPos(N: Integer; const S: string; const WordDelims: TSysCharSet; var Pos: Integer): string",
+         [](NativeCall& c) {
+           std::size_t start = 0, end = 0;
+           const bool found = findWord(c.integer(0), c.text(1), c.arg(2), start, end);
+           c.arg(3) = Value(found ? static_cast<std::int64_t>(start) : 0);
+           return found ? Value(c.text(1).substr(start - 1, end - start)) : Value(std::string_view());
+         }},
+        {"function ExtractDelimited(N: Integer; const S: string; const Delims: TSysCharSet): string",
+         [](NativeCall& c) { return Value(delimitedField(c.integer(0), c.text(1), c.arg(2))); }},
+        // From Pos up to the next delimiter; Pos moves past the delimiters after it.
+        {"function ExtractSubstr(const S: string; var Pos: Integer; const Delims: TSysCharSet): string",
+         [](NativeCall& c) {
+           const std::string_view s = c.text(0);
+           const std::int64_t from = std::max<std::int64_t>(c.integer(1), 1);
+           if (from > static_cast<std::int64_t>(s.size())) return Value(std::string_view());
+           std::size_t i = static_cast<std::size_t>(from - 1);
+           while (i < s.size() && !inSet(c.arg(2), s[i])) ++i;
+           const std::string out(s.substr(static_cast<std::size_t>(from - 1), i - static_cast<std::size_t>(from - 1)));
+           std::size_t next = i;
+           while (next < s.size() && inSet(c.arg(2), s[next])) ++next;
+           c.arg(1) = Value(static_cast<std::int64_t>(next) + 1);
+           return Value(out);
+         }},
+        {"function IsWordPresent(const W, S: string; const WordDelims: TSysCharSet): Boolean", [](NativeCall& c) {
+           const std::string_view s = c.text(1);
+           std::size_t start = 0, end = 0;
+           for (std::int64_t n = 1; findWord(n, s, c.arg(2), start, end); ++n)
+             if (s.substr(start - 1, end - start) == c.text(0)) return Value(true);
+           return Value(false);
+         }},
+        {"function Copy2Symb(const S: string; Symb: Char): string",
+         [](NativeCall& c) { return Value(c.text(0).substr(0, c.text(0).find(c.character(1)))); }},
+        {"function Copy2Space(const S: string): string",
+         [](NativeCall& c) { return Value(c.text(0).substr(0, c.text(0).find(' '))); }},
+        // The part before the character, taken off the text with the character.
+        {"function Copy2SymbDel(var S: string; Symb: Char): string", [](NativeCall& c) {
+           const std::string s = c.arg(0).asString();
+           const std::size_t at = s.find(c.character(1));
+           c.arg(0) = Value(at == std::string::npos ? std::string() : s.substr(at + 1));
+           return Value(s.substr(0, at));
+         }},
+        {"function Copy2SpaceDel(var S: string): string", [](NativeCall& c) {
+           const std::string s = c.arg(0).asString();
+           const std::size_t at = s.find(' ');
+           c.arg(0) = Value(at == std::string::npos ? std::string() : s.substr(at + 1));
+           return Value(s.substr(0, at));
+         }},
+        {"function AnsiProperCase(const S: string; const WordDelims: TSysCharSet): string", [](NativeCall& c) {
+           std::string out = ansiLowerCase(c.text(0));
+           for (std::size_t i = 0; i < out.size(); ++i)
+             if (!inSet(c.arg(1), out[i]) && (i == 0 || inSet(c.arg(1), out[i - 1])))
+               out[i] = ansiUpperCase(std::string_view(&out[i], 1))[0];
+           return Value(out);
+         }},
+        {"function IntToRoman(Value: Integer): string", [](NativeCall& c) {
+           const std::int64_t v = c.integer(0);
+           return Value(v <= 0 ? std::string() : romanOf(v));
+         }},
+        {"function RomanToInt(const S: string): Integer", [](NativeCall& c) { return Value(romanValue(c.text(0))); }},
+        // The lowest Digits bits, a negative number's as its 32-bit pattern holds them.
+        {"function IntToBin(Value: Integer; Digits: Integer): string", [](NativeCall& c) {
+           const auto bits = static_cast<std::uint64_t>(c.integer(0));
+           const std::int64_t n = std::clamp<std::int64_t>(c.integer(1), 0, 64);
+           std::string out;
+           for (std::int64_t i = n - 1; i >= 0; --i) out += (bits >> i) & 1 ? '1' : '0';
+           return Value(out);
+         }},
+        {"function Hex2Dec(const S: string): Integer", [](NativeCall& c) {
+           const std::string text = c.text(0).substr(0, 1) == "$" ? std::string(c.text(0)) : "$" + std::string(c.text(0));
            std::int64_t v = 0;
-           if (script::parseInteger(s, v)) return Value(v != 0);
-           throw script::PascalException("EConvertError", "'" + std::string(c.text(0)) + "' is not a valid boolean value");
+           if (!script::parseInteger(text, v) || v < INT32_MIN || v > UINT32_MAX)
+             throw script::PascalException("EConvertError", "\"" + text + "\" is an invalid integer");
+           return Value(static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v))));
+         }},
+        // N's digits in Base (2 to 36, letters above 9), at least Len of them.
+        {"function Dec2Numb(N: Integer; Len, Base: Byte): string", [](NativeCall& c) {
+           const std::int64_t base = numberBase(c, 2);
+           auto n = static_cast<std::uint64_t>(c.integer(0));
+           std::string out;
+           do {
+             out.insert(out.begin(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[n % static_cast<std::uint64_t>(base)]);
+             n /= static_cast<std::uint64_t>(base);
+           } while (n > 0);
+           return Value(padded(c, out, '0', c.integer(1), true));
+         }},
+        {"function Numb2Dec(S: string; Base: Byte): Integer", [](NativeCall& c) {
+           const std::int64_t base = numberBase(c, 1);
+           std::int64_t v = 0;
+           for (char ch : ansiUpperCase(c.text(0))) {
+             const std::int64_t d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'Z' ? ch - 'A' + 10 : base;
+             if (d >= base)
+               c.argError(0, "'" + std::string(c.text(0)) + "' is not a number in base " + std::to_string(base), "EConvertError");
+             v = static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v * base + d)));
+           }
+           return Value(v);
          }},
     };
   }
