@@ -537,6 +537,26 @@ class StringsImport final : public TableImport {
            if (c.text(0).empty()) return Value(0);
            return Value(soundexNumber(soundex(c.text(0), 4)));
          }},
+        {"function DecodeSoundexInt(AValue: Integer): string", [](NativeCall& c) {
+           std::int64_t v = c.integer(0);
+           if (v < 0) c.argError(0, "a Soundex number is not negative", "ERangeError");
+           const std::int64_t length = v % 9;
+           v /= 9;
+           std::string out;
+           for (std::int64_t i = length; i >= 3; --i, v /= 7) out.insert(out.begin(), static_cast<char>('0' + v % 7));
+           if (length > 1) {
+             out.insert(out.begin(), static_cast<char>('0' + v % 26));
+             v /= 26;
+           }
+           return Value(static_cast<char>('A' + v) + out);
+         }},
+        {"function DecodeSoundexWord(AValue: Word): string", [](NativeCall& c) {
+           std::int64_t v = c.integer(0);
+           std::string out;
+           for (int i = 0; i < 2; ++i, v /= 7) out.insert(out.begin(), static_cast<char>('0' + v % 7));
+           out.insert(out.begin(), static_cast<char>('0' + v % 26));
+           return Value(static_cast<char>('A' + v / 26) + out);
+         }},
         {"function SoundexSimilar(const AText, AOther: string; ALength: Integer = 4): Boolean", [](NativeCall& c) {
            const std::int64_t n = soundexLength(c, 2);
            return Value(soundex(c.text(0), n) == soundex(c.text(1), n));

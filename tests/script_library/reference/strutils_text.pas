@@ -45,7 +45,9 @@ begin
   for name in Names do
     WriteLn(name, ' ', Soundex(name), ' ', Soundex(name, 6), ' ', SoundexInt(name), ' ', SoundexWord(name), ' ',
       SoundexCompare(name, 'Robert'), ' ', SoundexSimilar(name, 'Robert', 2), ' ', ResemblesText(name, 'Rupert'),
-      ' ', AnsiResemblesText(name, 'Ashcroft'), ' ', SoundexProc(name, 'Rubens'));
+      ' ', AnsiResemblesText(name, 'Ashcroft'), ' ', SoundexProc(name, 'Rubens'), ' ',
+      DecodeSoundexInt(SoundexInt(name, 7)), ' ', DecodeSoundexInt(SoundexInt(name, 1)), ' ',
+      DecodeSoundexWord(SoundexWord(name)));
   line := 'Gain=high; gain=Low; GAIN=mid';
   WriteLn(ReplaceText(line, 'gain', 'G'), ' | ', AnsiReplaceText(line, 'GAIN', 'g'), ' | ', AnsiReplaceStr(line, 'gain', 'x'));
   WriteLn(AnsiStartsText('gain', line), ' ', AnsiEndsStr('mid', line), ' ', AnsiEndsStr('MID', line), ' ',
