@@ -1,10 +1,10 @@
-// Strings: the text routines of the system unit and of StrUtils that the engine's own
-// system unit lacks (Format and number texts, replacing, quoting, case on the code page,
-// parts of texts, conversions that try).
+// Strings: the text routines of SysUtils and StrUtils that the engine's own system unit
+// lacks (Format and number texts, Currency texts, replacing, quoting, comparing, case on
+// the code page, parts of texts, wrapping, Soundex, conversions that try). The word tools
+// are the group's second part (word_tools_import.cpp).
 #include <algorithm>
-#include <cstdint>
-#include <utility>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 
@@ -108,8 +108,8 @@ bool parseBoolean(std::string_view text, bool& out) {
   return true;
 }
 
-// Soundex's digit for a character: 0 for vowels (they part equal digits), -1 for H, W and
-// (they do not), 0 for anything else, which parts equal digits as vowels do.
+// Soundex's digit for a character: -1 for H and W, which do not part equal digits; 0 for
+// vowels and anything not a Latin letter, which do.
 int soundexScore(char ch) {
   static constexpr std::string_view codes = "01230120022455012623010202";
   const unsigned char u = static_cast<unsigned char>(ch);
