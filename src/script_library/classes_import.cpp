@@ -18,6 +18,12 @@ StringList& listIn(const Value& v) {
 
 StringList& list(const NativeCall& c) { return listIn(c.self()); }
 
+// The list passed as argument i, refused when nil.
+const StringList& other(const NativeCall& c, std::size_t i) {
+  if (c.arg(i).isNil()) c.argError(i, "the list is nil", "EAccessViolation");
+  return listIn(c.arg(i));
+}
+
 Value done() { return Value(); }
 
 class ClassesImport final : public TableImport {
@@ -53,6 +59,10 @@ class ClassesImport final : public TableImport {
          [](NativeCall& c) { return list(c).setStrictDelimiter(c.boolean(0)), done(); }},
         {"TStrings", "NameValueSeparator", "Char", [](NativeCall& c) { return Value(list(c).nameValueSeparator()); },
          [](NativeCall& c) { return list(c).setNameValueSeparator(c.character(0)), done(); }},
+        {"TStrings", "LineBreak", "string", [](NativeCall& c) { return Value(list(c).lineBreak()); },
+         [](NativeCall& c) { return list(c).setLineBreak(c.text(0)), done(); }},
+        {"TStrings", "Capacity", "Integer", [](NativeCall& c) { return Value(list(c).capacity()); },
+         [](NativeCall& c) { return list(c).setCapacity(c.integer(0)), done(); }},
         {"TStringList", "Sorted", "Boolean", [](NativeCall& c) { return Value(list(c).sorted()); },
          [](NativeCall& c) { return list(c).setSorted(c.boolean(0)), done(); }},
         {"TStringList", "CaseSensitive", "Boolean", [](NativeCall& c) { return Value(list(c).caseSensitive()); },
@@ -66,7 +76,8 @@ class ClassesImport final : public TableImport {
          [](NativeCall& c) { return list(c).put(c.integer(1), c.arg(0).asString()), done(); }},
         {"TStrings", "property Names[Index: Integer]: string", [](NativeCall& c) { return Value(list(c).nameAt(c.integer(0))); }, {}},
         {"TStrings", "property ValueFromIndex[Index: Integer]: string",
-         [](NativeCall& c) { return Value(list(c).valueFromIndex(c.integer(0))); }, {}},
+         [](NativeCall& c) { return Value(list(c).valueFromIndex(c.integer(0))); },
+         [](NativeCall& c) { return list(c).setValueFromIndex(c.integer(1), c.text(0)), done(); }},
         {"TStrings", "property Values[const Name: string]: string",
          [](NativeCall& c) { return Value(list(c).value(c.text(0))); },
          [](NativeCall& c) { return list(c).setValue(c.text(1), c.text(0)), done(); }},
@@ -84,6 +95,12 @@ class ClassesImport final : public TableImport {
         {"TStrings", "function IndexOf(const S: string): Integer", [](NativeCall& c) { return Value(list(c).indexOf(c.text(0))); }},
         {"TStrings", "function IndexOfName(const Name: string): Integer",
          [](NativeCall& c) { return Value(list(c).indexOfName(c.text(0))); }},
+        {"TStrings", "procedure Append(const S: string)", [](NativeCall& c) { return list(c).add(c.arg(0).asString()), done(); }},
+        {"TStrings", "function AddPair(const Name, Value: string): TStrings", [](NativeCall& c) {
+           StringList& l = list(c);
+           l.add(std::string(c.text(0)) + l.nameValueSeparator() + std::string(c.text(1)));
+           return c.self();
+         }},
         {"TStrings", "procedure AddStrings(Strings: TStrings)", [](NativeCall& c) {
            StringList& to = list(c);
            if (c.arg(0).isNil()) throw script::PascalException("EAccessViolation", "AddStrings: the list to add is nil");
@@ -91,11 +108,25 @@ class ClassesImport final : public TableImport {
            for (std::int64_t i = 0; i < copy.count(); ++i) to.add(copy.get(i));
            return done();
          }},
+        {"TStrings", "procedure Assign(Source: TStrings)", [](NativeCall& c) { return list(c).assign(other(c, 0)), done(); }},
+        {"TStrings", "function Equals(Strings: TStrings): Boolean",
+         [](NativeCall& c) { return Value(list(c).equals(other(c, 0))); }},
+        {"TStrings", "procedure Move(CurIndex, NewIndex: Integer)",
+         [](NativeCall& c) { return list(c).move(c.integer(0), c.integer(1)), done(); }},
+        // Without change events, updating needs no bracket; kept for the scripts that use it.
+        {"TStrings", "procedure BeginUpdate", [](NativeCall&) { return done(); }},
+        {"TStrings", "procedure EndUpdate", [](NativeCall&) { return done(); }},
         {"TStrings", "procedure LoadFromFile(const FileName: string)",
          [names](NativeCall& c) { return list(c).loadFromFile(c.arg(0).asString(), names), done(); }},
         {"TStrings", "procedure SaveToFile(const FileName: string)",
          [names](NativeCall& c) { return list(c).saveToFile(c.arg(0).asString(), names), done(); }},
         {"TStringList", "procedure Sort", [](NativeCall& c) { return list(c).sort(), done(); }},
+        {"TStringList", "function Find(const S: string; var Index: Integer): Boolean", [](NativeCall& c) {
+           std::int64_t at = 0;
+           const bool found = list(c).find(c.text(0), at);
+           c.arg(1) = Value(at);
+           return Value(found);
+         }},
     };
     // The script's references keep objects alive; FreeAndNil ends this one.
     routines = {

@@ -14,7 +14,7 @@ std::vector<std::shared_ptr<script::ImportPlugin>> standardImports(ScriptDialogs
           makeComObjectsImport(),
           makeDateUtilsImport(),
           makeDialogsImport(dialogs),
-          makeStringsImport(),
+          importGroup("Strings", {makeStringsImport(), makeWordToolsImport()}),
           makeMathImport(),
           importGroup("Files", {makeFilesImport(names), makeTextFilesImport(names)}),
           makeVariantsImport()};

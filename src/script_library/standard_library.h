@@ -18,6 +18,8 @@ std::shared_ptr<script::ImportPlugin> makeClassesImport(const ScriptFileNames& n
 std::shared_ptr<script::ImportPlugin> makeComObjectsImport();        // refuses COM objects
 std::shared_ptr<script::ImportPlugin> makeDateUtilsImport();
 std::shared_ptr<script::ImportPlugin> makeStringsImport();
+// The Strings group's word tools (WordCount, ExtractWord, AddChar, IntToRoman...), after it.
+std::shared_ptr<script::ImportPlugin> makeWordToolsImport();
 std::shared_ptr<script::ImportPlugin> makeMathImport();
 std::shared_ptr<script::ImportPlugin> makeVariantsImport();
 std::shared_ptr<script::ImportPlugin> makeFilesImport(const ScriptFileNames& names = {});

@@ -51,7 +51,7 @@ void StringList::put(std::int64_t index, std::string text) {
   items_[static_cast<std::size_t>(index)] = std::move(text);
 }
 
-std::int64_t StringList::find(std::string_view text, bool& found) const {
+std::int64_t StringList::findSorted(std::string_view text, bool& found) const {
   auto at = std::lower_bound(items_.begin(), items_.end(), text,
                              [this](const std::string& item, std::string_view t) { return compare(item, t) < 0; });
   found = at != items_.end() && compare(*at, text) == 0;
@@ -64,7 +64,7 @@ std::int64_t StringList::add(std::string text) {
     return count() - 1;
   }
   bool found = false;
-  std::int64_t at = find(text, found);
+  std::int64_t at = findSorted(text, found);
   if (found) {
     if (duplicates_ == Duplicates::Ignore) return at;
     if (duplicates_ == Duplicates::Error)
@@ -93,10 +93,48 @@ void StringList::exchange(std::int64_t a, std::int64_t b) {
   std::swap(items_[static_cast<std::size_t>(a)], items_[static_cast<std::size_t>(b)]);
 }
 
+// Checked as taking the item out and inserting it would check, but before either, so a
+// refused move leaves the list as it was.
+void StringList::move(std::int64_t from, std::int64_t to) {
+  if (from == to) return;
+  checkIndex(from, count() - 1);
+  if (sorted_) sortedListError();
+  checkIndex(to, count() - 1);
+  std::string item = std::move(items_[static_cast<std::size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, std::move(item));
+}
+
+void StringList::assign(const StringList& other) {
+  if (&other == this) return;
+  std::vector<std::string> items = other.items_;
+  delimiting_ = other.delimiting_;
+  separator_ = other.separator_;
+  lineBreak_ = other.lineBreak_;
+  items_.clear();
+  if (!sorted_) {
+    items_ = std::move(items);
+    return;
+  }
+  for (std::string& item : items) add(std::move(item));
+}
+
+void StringList::setCapacity(std::int64_t capacity) {
+  if (capacity < count())
+    throw script::PascalException("EStringListError", "List capacity out of bounds (" + std::to_string(capacity) + ")");
+  capacity_ = capacity;
+}
+
+bool StringList::find(std::string_view text, std::int64_t& index) const {
+  bool found = false;
+  index = findSorted(text, found);
+  return found;
+}
+
 std::int64_t StringList::indexOf(std::string_view text) const {
   if (sorted_) {
     bool found = false;
-    const std::int64_t at = find(text, found);
+    const std::int64_t at = findSorted(text, found);
     return found ? at : -1;
   }
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -149,6 +187,18 @@ void StringList::setValue(std::string_view name, std::string_view value) {
   }
 }
 
+void StringList::setValueFromIndex(std::int64_t index, std::string_view value) {
+  if (value.empty()) {
+    if (index >= 0) remove(index);
+    return;
+  }
+  if (index < 0) index = add(std::string());
+  const std::string& item = get(index);
+  const std::size_t eq = item.find(separator_);
+  const std::string name = eq == std::string::npos ? std::string() : item.substr(0, eq);
+  put(index, name + separator_ + std::string(value));
+}
+
 void StringList::sort() {
   std::stable_sort(items_.begin(), items_.end(), [this](const std::string& a, const std::string& b) { return compare(a, b) < 0; });
 }
@@ -165,12 +215,23 @@ void StringList::setCaseSensitive(bool on) {
 
 std::string StringList::text() const {
   std::string out;
-  for (const std::string& item : items_) out += item + "\r\n";
+  for (const std::string& item : items_) out += item + lineBreak_;
   return out;
 }
 
 void StringList::setText(std::string_view text) {
-  std::vector<std::string> lines = splitLines(text);
+  std::vector<std::string> lines;
+  if (lineBreak_ == "\r\n" || lineBreak_.empty()) {
+    lines = splitLines(text);
+  } else {
+    // A text ending in the line break has no empty line after it, as with CR LF.
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t at = text.find(lineBreak_, start);
+      lines.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+      if (at == std::string_view::npos) break;
+      start = at + lineBreak_.size();
+    }
+  }
   items_.clear();
   for (std::string& line : lines) add(std::move(line));
 }

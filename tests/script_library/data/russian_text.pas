@@ -30,6 +30,10 @@ begin
   finally
     list.Free;
   end;
+  writeLn(BoolToStr(StartsText('КАН', 'канал') and EndsText('АЛ', 'канал') and AnsiContainsText('Канал', 'НАЛ')
+    and MatchText('ТОК', ['ток', 'напряжение']), True) + ' ' + IntToStr(IndexText('НАПРЯЖЕНИЕ', ['ток', 'напряжение'])));
+  writeLn(ReplaceText('Ток и ТОК', 'ток', 'ампер') + ' ' + AnsiProperCase('канал ТОКА', [' ']) + ' '
+    + IntToStr(AnsiCompareStr('ток', 'Ток')) + ' ' + IntToStr(AnsiCompareStr('Ток', 'яма')) + ' ' + Soundex('Ёлка'));
 end.
 
 (* output
@@ -42,4 +46,6 @@ end.
 ёж,Ёж,Ампер,Канал=5000,яма 5000
 2 5 10 3 28
 1 .txt отчёт.дат
+True 1
+ампер и ампер Канал Тока -1 -1 Ё000
 *)

@@ -4,9 +4,12 @@ program ClassesStringList;
 // because setting a name's value to '' deletes its line in Object Pascal on Windows;
 // Free Pascal keeps the line as "a=".
 uses SysUtils, Classes;
+const
+  Mistakes: array[0..2] of string = ('index', 'missing', 'sorted');
 var
-  list, other: TStringList;
+  list, other, channels: TStringList;
   i, at: Integer;
+  line: string;
 begin
   list := TStringList.Create;
   try
@@ -61,5 +64,54 @@ begin
     end;
   finally
     list.Free;
+  end;
+  // A channel table kept as name=value pairs: built, edited by position, compared, reported.
+  channels := TStringList.Create;
+  other := TStringList.Create;
+  try
+    channels.BeginUpdate;
+    try
+      channels.AddPair('U1', '0.5').AddPair('I2', '12');
+      channels.Append('P3=1000');
+      channels.Capacity := 10;
+    finally
+      channels.EndUpdate;
+    end;
+    WriteLn(channels.Count, ' ', channels.Capacity, ' ', channels.CommaText);
+    channels.ValueFromIndex[1] := '13';
+    channels.ValueFromIndex[0] := '';
+    WriteLn(channels.Count, ' ', channels.CommaText, ' ', channels.Names[0], ' ', channels.ValueFromIndex[1]);
+    channels.Move(1, 0);
+    channels.Move(0, 0);
+    WriteLn(channels.CommaText);
+    other.Delimiter := ';';
+    other.QuoteChar := '''';
+    other.NameValueSeparator := ':';
+    other.LineBreak := ' / ';
+    other.DelimitedText := 'a:1;''b c:2'';d:3';
+    WriteLn(other.Count, ' ', other.Text, '| ', other.Values['b c']);
+    channels.Assign(other);
+    WriteLn(channels.Count, ' ', channels.Delimiter, ' ', channels.QuoteChar, ' ', channels.NameValueSeparator, ' ',
+      channels.LineBreak = other.LineBreak, ' ', channels.DelimitedText, ' ', channels.Values['d'],
+      ' ', channels.Equals(other));
+    channels[0] := 'A:1';
+    WriteLn(channels.Equals(other), ' ', other.Equals(other));
+    channels.LineBreak := ' / ';
+    channels.Text := 'x:9 / y:8 / ';
+    WriteLn(channels.Count, ' ', channels[1], ' ', channels.Values['x']);
+    channels.Sorted := True;
+    WriteLn(channels.Find('y:8', at), ' ', at, ' ', channels.Find('xa', at), ' ', at);
+    for line in Mistakes do
+      try
+        if line = 'index' then channels.Move(5, 0)
+        else if line = 'sorted' then channels.Move(1, 0)
+        else WriteLn(channels[channels.Count]);
+        WriteLn(line, ': no error');
+      except
+        on E: EStringListError do WriteLn(line, ': ', E.ClassName, ' ', Pos('(5)', E.Message) > 0, ' ', Pos('(2)', E.Message) > 0);
+      end;
+  finally
+    other.Free;
+    channels.Free;
   end;
 end.
