@@ -34,6 +34,15 @@ const ErrorCase kCompileErrors[] = {
      "[Error] (1:34): Routines declared external (calls into libraries) are not offered to scripts"},
     {"load_library", "begin\n  LoadLibrary('user32.dll');\nend.",
      "[Error] (2:3): Calls into libraries are not offered to scripts: 'LoadLibrary' cannot be used"},
+    {"file_handle", "var h: Integer;\nbegin\n  h := FileOpen('data.bin', 0);\nend.",
+     "[Error] (3:8): File handles are not offered to scripts (TFileStream and text files read and write files): "
+     "'FileOpen' cannot be used"},
+    {"change_folder", "begin\n  ChDir('..');\nend.",
+     "[Error] (2:3): Changing the current folder is not offered to scripts (kelmo finds its own files there): 'ChDir' "
+     "cannot be used"},
+    {"set_current_folder", "begin\n  if SetCurrentDir('..') then;\nend.",
+     "[Error] (2:6): Changing the current folder is not offered to scripts (kelmo finds its own files there): "
+     "'SetCurrentDir' cannot be used"},
 };
 
 const ErrorCase kRuntimeErrors[] = {
@@ -141,6 +150,12 @@ const ErrorCase kRuntimeErrors[] = {
     {"variant_text_in_product", "var v: Variant;\nbegin\n  v := 'abc';\n  v := v * 2;\nend.",
      "Exception: Could not convert variant of type (String) into type (Double)"},
     {"variant_div_by_zero", "var v: Variant;\nbegin\n  v := 7;\n  v := v div 0;\nend.", "Exception: Division by zero"},
+    {"file_date_zero", "begin\n  FileDateToDateTime(0);\nend.",
+     "Exception: FileDateToDateTime: argument 1 (FileDate): 0 is not a DOS date and time"},
+    {"file_date_seconds", "begin\n  FileDateToDateTime($0021001F);\nend.",
+     "Exception: FileDateToDateTime: argument 1 (FileDate): 2162719 is not a DOS date and time"},
+    {"file_date_in_a_search", "var sr: TSearchRec;\nbegin\n  FileDateToDateTime(sr.Time);\nend.",
+     "Exception: FileDateToDateTime: argument 1 (FileDate): 0 is not a DOS date and time"},
     {"variant_as_unknown_type", "begin\n  VarAsType(1, 999);\nend.",
      "Exception: Could not convert variant of type (Integer) into type ($999)"},
 };

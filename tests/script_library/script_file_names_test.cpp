@@ -77,7 +77,7 @@ class ConfinedLibrary : public ::testing::Test {
 TEST_F(ConfinedLibrary, FilesInsideTheFolderWorkAndOutsideOnesAreRefused) {
   std::ofstream(root_ / "outside.txt") << "kept\n";
   const char* script =
-      "var l: TStringList;\n"
+      "var l: TStringList; sr: TSearchRec;\n"
       "procedure Attempt(const what: string; n: integer);\n"
       "begin\n"
       "  try\n"
@@ -87,6 +87,8 @@ TEST_F(ConfinedLibrary, FilesInsideTheFolderWorkAndOutsideOnesAreRefused) {
       "      2: DeleteFile('../outside.txt');\n"
       "      3: RenameFile('list.txt', '../moved.txt');\n"
       "      4: ForceDirectories('/tmp/kelmo-never');\n"
+      "      5: FindFirst('../*', faAnyFile, sr);\n"
+      "      6: FileSetReadOnly('../outside.txt', True);\n"
       "    end;\n"
       "    writeLn(what + ' allowed');\n"
       "  except\n"
@@ -102,7 +104,7 @@ TEST_F(ConfinedLibrary, FilesInsideTheFolderWorkAndOutsideOnesAreRefused) {
       "  l.Clear;\n"
       "  l.LoadFromFile('sub/inner/moved.txt');\n"
       "  writeLn(l.Values['a'] + ' ' + BoolToStr(FileExists('list.txt'), True));\n"
-      "  for i := 0 to 4 do Attempt(IntToStr(i), i);\n"
+      "  for i := 0 to 6 do Attempt(IntToStr(i), i);\n"
       "end.";
   ASSERT_TRUE(engine_.compile(script)) << script::formatMessage(engine_.messages().front());
   ASSERT_TRUE(engine_.execute()) << engine_.errorText();
@@ -114,14 +116,57 @@ TEST_F(ConfinedLibrary, FilesInsideTheFolderWorkAndOutsideOnesAreRefused) {
       "2: Cannot access file \"../outside.txt\": it lies outside the script's folder",
       "3: Cannot access file \"../moved.txt\": it lies outside the script's folder",
       "4: Cannot access file \"/tmp/kelmo-never\": it lies outside the script's folder",
+      "5: Cannot access file \"../\": it lies outside the script's folder",
+      "6: Cannot access file \"../outside.txt\": it lies outside the script's folder",
   };
   EXPECT_EQ(output_, expected);
   EXPECT_TRUE(fs::is_regular_file(folder_ / "sub" / "inner" / "moved.txt"));
   EXPECT_TRUE(fs::is_regular_file(root_ / "outside.txt"));
+  EXPECT_NE(fs::status(root_ / "outside.txt").permissions() & fs::perms::owner_write, fs::perms::none);
   EXPECT_FALSE(fs::exists(root_ / "escaped.txt"));
   EXPECT_FALSE(fs::exists(root_ / "moved.txt"));
   EXPECT_FALSE(fs::exists("/tmp/kelmo-never"));
 }
+
+// A search reaches the confined folder, whatever the current one, and finds nothing above it.
+TEST_F(ConfinedLibrary, SearchesRunInsideTheFolder) {
+  std::ofstream(folder_ / "inside.txt") << "x";
+  std::ofstream(root_ / "outside.txt") << "x";
+  ASSERT_TRUE(engine_.compile(
+      "var sr: TSearchRec; r: Integer;\n"
+      "begin\n"
+      "  r := FindFirst('*.txt', faAnyFile, sr);\n"
+      "  while r = 0 do begin writeLn(sr.Name); r := FindNext(sr); end;\n"
+      "  FindClose(sr);\n"
+      "  writeLn(IntToStr(FindFirst('.\\*.txt', 0, sr)) + ' ' + sr.Name);\n"
+      "end."));
+  ASSERT_TRUE(engine_.execute()) << engine_.errorText();
+  EXPECT_EQ(output_, (std::vector<std::string>{"inside.txt", "0 inside.txt"}));
+}
+
+#ifndef _WIN32
+// Linux has no hidden bit or drives: a name with a leading dot is hidden (so a search
+// without faHidden passes it over), and only drive 0, the current folder's, has a disk.
+TEST_F(ConfinedLibrary, OnLinuxDotNamesAreHiddenAndOnlyTheCurrentDriveHasADisk) {
+  std::ofstream(folder_ / ".settings") << "x";
+  std::ofstream(folder_ / "plain") << "x";
+  ASSERT_TRUE(engine_.compile(
+      "var sr: TSearchRec; r: Integer; s: string;\n"
+      "begin\n"
+      "  r := FindFirst('*', faAnyFile - faDirectory, sr);\n"
+      "  while r = 0 do begin s := s + ' ' + sr.Name + ':' + IntToStr(sr.Attr); r := FindNext(sr); end;\n"
+      "  writeLn('all' + s);\n"
+      "  s := '';\n"
+      "  r := FindFirst('*', 0, sr);\n"
+      "  while r = 0 do begin s := s + ' ' + sr.Name; r := FindNext(sr); end;\n"
+      "  writeLn('not hidden' + s);\n"
+      "  writeLn(IntToStr(FileGetAttr('.settings')) + ' ' + IntToStr(FileGetAttr('.')));\n"
+      "  writeLn(IntToStr(DiskFree(3)) + ' ' + IntToStr(DiskSize(3)) + ' ' + BoolToStr(DiskSize(0) > 0, True));\n"
+      "end."));
+  ASSERT_TRUE(engine_.execute()) << engine_.errorText();
+  EXPECT_EQ(output_, (std::vector<std::string>{"all .settings:34 plain:32", "not hidden plain", "34 16", "-1 -1 True"}));
+}
+#endif
 
 }  // namespace
 }  // namespace kelmo::script_library
