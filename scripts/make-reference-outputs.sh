@@ -31,7 +31,8 @@ for program in "${programs[@]}"; do
     line=${edit%%:*}
     text=${edit#*: }
     [ "$line" -le "$(wc -l <"$work/$name.out")" ] || { echo "$name: no output line $line to edit" >&2; exit 1; }
-    awk -v n="$line" -v t="$text" 'NR == n { print t; next } { print }' "$work/$name.out" >"$work/edited"
+    # Through the environment, since awk -v would take a backslash in the text as an escape.
+    edit_text=$text awk -v n="$line" 'NR == n { print ENVIRON["edit_text"]; next } { print }' "$work/$name.out" >"$work/edited"
     mv "$work/edited" "$work/$name.out"
   done < <(sed -n 's|^// on Windows line \([0-9]\+\) reads: |\1: |p' "$program")
   cp "$work/$name.out" "$corpus/$name.out"

@@ -32,6 +32,11 @@ begin
   writeLn('dos: ' + IntToHex(dos, 8) + ' ' + FormatDateTime('yyyy-mm-dd hh:nn:ss.zzz', FileDateToDateTime(dos)));
   dos2050 := DateTimeToFileDate(EncodeDateTime(2050, 1, 2, 3, 4, 6, 0));
   writeLn('2050: ' + IntToStr(dos2050) + ' ' + FormatDateTime('yyyy-mm-dd hh:nn:ss', FileDateToDateTime(dos2050)));
+  try
+    FileDateToDateTime(dos + 16);  // 62 seconds
+  except
+    on E: EConvertError do writeLn('no DOS date: ' + E.ClassName);
+  end;
   writeLn('outside: ' + IntToStr(DateTimeToFileDate(EncodeDate(1979, 12, 31))) + ' ' +
     IntToStr(DateTimeToFileDate(EncodeDate(2108, 1, 1))) + ' ' + IntToStr(DateTimeToFileDate(EncodeDate(1980, 1, 1))));
 
@@ -92,6 +97,7 @@ end.
 (* output
 dos: 52CF528F 2021-06-15 10:20:30.000
 2050: -1943922557 2050-01-02 03:04:06
+no DOS date: EConvertError
 outside: 0 0 2162688
 set: 0 2 87
 age: True -1 -1
