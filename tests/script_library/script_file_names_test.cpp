@@ -146,10 +146,12 @@ TEST_F(ConfinedLibrary, SearchesRunInsideTheFolder) {
 
 #ifndef _WIN32
 // Linux has no hidden bit or drives: a name with a leading dot is hidden (so a search
-// without faHidden passes it over), and only drive 0, the current folder's, has a disk.
-TEST_F(ConfinedLibrary, OnLinuxDotNamesAreHiddenAndOnlyTheCurrentDriveHasADisk) {
+// without faHidden passes it over), and only drive 0, the current folder's, has a disk. A
+// link is what it points to, and faSymLink.
+TEST_F(ConfinedLibrary, OnLinuxDotNamesAreHiddenLinksMarkedAndOnlyTheCurrentDriveHasADisk) {
   std::ofstream(folder_ / ".settings") << "x";
   std::ofstream(folder_ / "plain") << "x";
+  fs::create_symlink("plain", folder_ / "link");
   ASSERT_TRUE(engine_.compile(
       "var sr: TSearchRec; r: Integer; s: string;\n"
       "begin\n"
@@ -164,7 +166,7 @@ TEST_F(ConfinedLibrary, OnLinuxDotNamesAreHiddenAndOnlyTheCurrentDriveHasADisk) 
       "  writeLn(IntToStr(DiskFree(3)) + ' ' + IntToStr(DiskSize(3)) + ' ' + BoolToStr(DiskSize(0) > 0, True));\n"
       "end."));
   ASSERT_TRUE(engine_.execute()) << engine_.errorText();
-  EXPECT_EQ(output_, (std::vector<std::string>{"all .settings:34 plain:32", "not hidden plain", "34 16", "-1 -1 True"}));
+  EXPECT_EQ(output_, (std::vector<std::string>{"all .settings:34 link:1056 plain:32", "not hidden link plain", "34 16", "-1 -1 True"}));
 }
 #endif
 
