@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/lexer.h"
 #include "script/program.h"
 
 namespace kelmo::script {
@@ -102,6 +103,7 @@ struct Expr {
   bool wrapTo32 = false;               // AddI ... ShrI: wrap the result to 32 bits
   bool shared = false;                 // Element: of a dynamic array (written in place, no copy)
   bool openArrayVar = false;           // calls: a static array goes to a var open array parameter
+  bool ioChecksOff = false;            // CallNative: the call stands where {$I-} holds
   Routine* routine = nullptr;
   const Property* property = nullptr;
   const ClassInfo* cls = nullptr;      // IsClass/AsClass target, constructor class
@@ -269,6 +271,7 @@ struct Block {
 struct ProgramSyntax {
   std::vector<std::unique_ptr<Block>> blocks;  // every block, owner of the routines' bodies
   Block* main = nullptr;
+  std::vector<IoChecksSwitch> ioSwitches;  // {$I-} and {$I+} in text order (lexer.h)
 };
 
 }  // namespace kelmo::script

@@ -166,10 +166,23 @@ void Checker::Impl::callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vect
 void Checker::Impl::callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement) {
   e->op = r->isNative ? Op::CallNative : Op::CallScript;
   e->routine = r;
+  e->ioChecksOff = r->isNative && !ioChecksAt(e->row, e->col);
   e->kids.clear();
   if (r->level > 0) reachOut(*e, routine->level - r->level + 1);
   if (!arguments(*e, r, args, r->name)) return;
   finishCall(*e, r, statement, r->name);
+}
+
+// I/O checking at a place in the script's text: on, unless the last switch before it
+// turned it off.
+bool Checker::Impl::ioChecksAt(int row, int col) const {
+  bool on = true;
+  if (ioSwitches == nullptr) return on;
+  for (const IoChecksSwitch& s : *ioSwitches) {
+    if (s.row > row || (s.row == row && s.col > col)) break;
+    on = s.on;
+  }
+  return on;
 }
 
 // The call's type: the result, or no value for a procedure statement.

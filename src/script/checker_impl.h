@@ -209,6 +209,8 @@ struct Checker::Impl {
   void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);
 
   // ---- Write, WriteLn, Read, ReadLn, Str with write parameters (checker_text_io.cpp) ----
+  const std::vector<IoChecksSwitch>* ioSwitches = nullptr;  // the script's, while it is checked
+  bool ioChecksAt(int row, int col) const;
   int pendingSlot = -1;  // a global: the output pane's text that Write began and WriteLn has not ended
   bool textStatement(Stmt& s);
   void textCall(Stmt& s, std::string_view heading, std::vector<ExprPtr> args);

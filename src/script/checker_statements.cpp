@@ -700,6 +700,7 @@ void Checker::Impl::exceptionClass(TypeDecl& td, std::unordered_map<std::string,
 // program = ["program" name ";"] {declaration} compound "."
 void Checker::Impl::checkProgram(ProgramSyntax& syntax) {
   module.clear();
+  ioSwitches = &syntax.ioSwitches;
   Block& main = *syntax.main;
   std::vector<PendingBody> bodies;
   for (auto& decl : main.decls) {

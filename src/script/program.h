@@ -208,6 +208,7 @@ struct ScriptError {
   int row = 0, col = 0;
   const ClassInfo* cls = nullptr;  // the exception's class; null stands for Exception
   Value object;              // the exception object, once the script raised or caught one
+  int errorCode = 0;         // an EInOutError's code, until its object is made
 };
 
 }  // namespace kelmo::script
