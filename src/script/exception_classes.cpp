@@ -43,6 +43,7 @@ constexpr ClassRow kClasses[] = {
     {"EStackOverflow", "EExternal"},
     {"EVariantError", "Exception"},
     {"EVariantTypeCastError", "EVariantError"},
+    {"EVariantOverflowError", "EVariantError"},
 };
 
 // The class of each FaultClass.

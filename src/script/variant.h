@@ -55,7 +55,9 @@ std::string varTypeText(std::int64_t code);
 // ---- conversions ----
 // Each raises EVariantTypeCastError ("Could not convert variant of type (String) into type
 // (Integer)") where the value has no such reading; Null has none but as a variant. The
-// target code names the type in that message.
+// target code names the type in that message. An integer target's code also bounds the
+// value: one outside its type (300 for varByte, a float past Int64) raises
+// EVariantOverflowError ("Overflow while converting variant of type (Integer) into type (Byte)").
 
 std::int64_t variantToInteger(const Value& v, std::int64_t target = varInt64);
 double variantToDouble(const Value& v, std::int64_t target = varDouble);

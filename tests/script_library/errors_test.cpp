@@ -95,6 +95,10 @@ const ErrorCase kRuntimeErrors[] = {
     {"io_checks_on_again",
      "var f: TextFile;\nbegin\n  {$IOCHECKS OFF}\n  Reset(f);\n  if IOResult <> 102 then Exit;\n  {$IOCHECKS ON}\n  Reset(f);\nend.",
      "Exception: File not assigned: AssignFile names the file first"},
+    {"variant_overflow_to_byte", "var v: Variant; b: Byte;\nbegin\n  v := 300;\n  b := v;\nend.",
+     "Exception: Overflow while converting variant of type (Integer) into type (Byte)"},
+    {"variant_float_past_int64", "var v: Variant; i: Int64;\nbegin\n  v := 1e19;\n  i := v;\nend.",
+     "Exception: Overflow while converting variant of type (Double) into type (Int64)"},
     {"variant_as_unknown_type", "begin\n  VarAsType(1, 999);\nend.",
      "Exception: Could not convert variant of type (Integer) into type ($999)"},
 };
