@@ -57,6 +57,7 @@ void Checker::Impl::declareBasics() {
   p.tBoolean = makeType(TypeKind::Boolean, "boolean", 0, 1, 64, false);
   p.tChar = makeType(TypeKind::Char, "char", 0, 255, 64, false);
   p.tReal = makeType(TypeKind::Real, "double");
+  p.tDateTime = makeType(TypeKind::Real, "TDateTime");
   p.tString = makeType(TypeKind::String, "string");
   p.tNil = makeType(TypeKind::Nil, "nil");
   p.tVoid = makeType(TypeKind::Void, "untyped");
@@ -72,8 +73,8 @@ void Checker::Impl::declareBasics() {
   addTypeName("shortint", shortint);
   addTypeName("boolean", p.tBoolean);
   for (const char* n : {"char", "ansichar"}) addTypeName(n, p.tChar);
-  for (const char* n : {"double", "single", "real", "extended", "currency", "tdatetime"})
-    addTypeName(n, p.tReal);
+  for (const char* n : {"double", "single", "real", "extended", "currency"}) addTypeName(n, p.tReal);
+  addTypeName("tdatetime", p.tDateTime);
   for (const char* n : {"string", "ansistring", "shortstring"}) addTypeName(n, p.tString);
   addTypeName("variant", p.tVariant);
   Symbol t;

@@ -182,6 +182,9 @@ struct Program {
   const Type* tBoolean = nullptr;
   const Type* tChar = nullptr;
   const Type* tReal = nullptr;
+  // TDateTime: a double of its own identity, as in Object Pascal, so that a variant knows a
+  // date (varDate) going in and reads a date text coming out; otherwise it is any float.
+  const Type* tDateTime = nullptr;
   const Type* tString = nullptr;
   const Type* tNil = nullptr;
   const Type* tVoid = nullptr;

@@ -147,7 +147,6 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   auto def = [&](const char* decl, NativeFn fn) {
     if (Routine* r = ch.declareRoutine(decl)) r->native = std::move(fn);
   };
-  ch.declareType("TDateTime", "double");
 
   // Conversions
   def("function IntToStr(Value: Int64): string", [](NativeCall& c) { return Value(std::to_string(c.integer(0))); });

@@ -236,6 +236,13 @@ bool variantToBoolean(const Value& v) {
   castError(variantType(v), varBoolean);
 }
 
+double variantToDateTime(const Value& v) {
+  if (familyOf(v) != Family::String) return variantToDouble(v, varDate);
+  double dt = 0;
+  if (!parseDateTimeText(payloadOf(v).text(), dt)) castError(variantType(v), varDate);
+  return dt;
+}
+
 std::string variantToString(const Value& v) {
   const Value& x = payloadOf(v);
   switch (familyOf(v)) {
@@ -258,8 +265,8 @@ Value variantAsType(const Value& v, std::int64_t code) {
     case varNull: return nullVariant();
     case varSingle:
     case varDouble:
-    case varCurrency:
-    case varDate: return makeVariant(code, Value(variantToDouble(v, code)));
+    case varCurrency: return makeVariant(code, Value(variantToDouble(v, code)));
+    case varDate: return makeVariant(code, Value(variantToDateTime(v)));
     case varBoolean: return makeVariant(code, Value(variantToBoolean(v)));
     case varOleStr:
     case varString:

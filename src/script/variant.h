@@ -63,6 +63,9 @@ std::int64_t variantToInteger(const Value& v, std::int64_t target = varInt64);
 double variantToDouble(const Value& v, std::int64_t target = varDouble);
 bool variantToBoolean(const Value& v);
 std::string variantToString(const Value& v);
+// A date-time: a text as StrToDateTime reads it ("13.12.2026 10:30" in the regional order,
+// else EVariantTypeCastError into type (Date)), a number as the days it counts.
+double variantToDateTime(const Value& v);
 // VarToStr: Null reads as the empty text.
 std::string variantText(const Value& v);
 // VarAsType: the same value as a variant of another code.

@@ -99,6 +99,8 @@ const ErrorCase kRuntimeErrors[] = {
      "Exception: Overflow while converting variant of type (Integer) into type (Byte)"},
     {"variant_float_past_int64", "var v: Variant; i: Int64;\nbegin\n  v := 1e19;\n  i := v;\nend.",
      "Exception: Overflow while converting variant of type (Double) into type (Int64)"},
+    {"variant_text_to_date_time", "var v: Variant; dt: TDateTime;\nbegin\n  v := 'soon';\n  dt := v;\nend.",
+     "Exception: Could not convert variant of type (String) into type (Date)"},
     {"variant_as_unknown_type", "begin\n  VarAsType(1, 999);\nend.",
      "Exception: Could not convert variant of type (Integer) into type ($999)"},
 };
