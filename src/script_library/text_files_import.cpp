@@ -31,8 +31,7 @@ Value done() { return Value(); }
 // checked call then raises that code instead, an unchecked one gives `idle` (Eof True, so
 // that a reading loop ends; a read item 0 or ''). Unchecked, a failure of its own leaves
 // its code pending instead of raising.
-// `idle` makes its value afresh: the natives are shared by the runs of every thread.
-using Idle = Value (*)();
+using Idle = Value (*)();  // makes its value afresh: the natives are shared by every thread's runs
 Value nothing() { return Value(); }
 Value atEnd() { return Value(true); }
 Value noNumber() { return Value(0); }

@@ -128,6 +128,13 @@ begin
   Show('long form');
   {$I-,R+} Reset(g); {$R-,I+}
   Show('listed');
+  // {$I-} in a line comment is no directive, nor in a string:
+  writeLn('{$I-}');
+  try
+    Reset(g);
+  except
+    on E: EInOutError do writeLn('still checked: ' + IntToStr(E.ErrorCode));
+  end;
   try
     raise EInOutError.Create('own');
   except
@@ -171,5 +178,7 @@ not a number: 106 Invalid numeric input in "numbers.txt": 'abc'
 written to input: 105 File not open for output: "numbers.txt" was opened with Reset
 long form: 102
 listed: 102
+{$I-}
+still checked: 102
 own: 999 own
 *)
