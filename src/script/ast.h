@@ -209,6 +209,7 @@ struct TypeSpec {
   std::vector<std::string> names;    // Enum
   std::vector<std::pair<int, int>> positions;
   std::vector<FieldDecl> fields;     // Record
+  bool packed = false;               // Record: "packed record", its fields without gaps
   std::unique_ptr<RoutineDecl> signature;  // Routine: "function(x: Double): Double" (no name)
   bool ofObject = false;             // Routine: "... of object" (a method type, refused)
 };

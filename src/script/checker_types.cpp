@@ -459,6 +459,7 @@ const Type* Checker::Impl::recordType(TypeSpec& typeSpec) {
   Type t;
   t.kind = TypeKind::Record;
   t.name = "record";
+  t.packed = typeSpec.packed;
   std::unordered_set<std::string> seen;
   for (auto& f : typeSpec.fields) {
     const Type* ft = resolveType(*f.type);

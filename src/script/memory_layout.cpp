@@ -41,6 +41,7 @@ std::int64_t alignment(const Type* t) {
     case TypeKind::Array: return t->dynamic ? kPointer : alignment(t->element);
     case TypeKind::Record: {
       std::int64_t a = 1;
+      if (t->packed) return a;
       for (const Field& f : t->fields) a = std::max(a, std::min<std::int64_t>(alignment(f.type), 8));
       return a;
     }
@@ -60,10 +61,11 @@ std::int64_t byteSize(const Type* t) {
     case TypeKind::Set: return setSize(t);
     case TypeKind::Array: return t->dynamic ? kPointer : t->count() * byteSize(t->element);
     case TypeKind::Record: {
-      // Each field at a multiple of its alignment (at most 8), the whole a multiple of the largest.
+      // Each field at a multiple of its alignment (at most 8), the whole a multiple of the
+      // largest; a packed record's fields follow one another without gaps.
       std::int64_t offset = 0;
       for (const Field& f : t->fields) {
-        const std::int64_t a = std::min<std::int64_t>(alignment(f.type), 8);
+        const std::int64_t a = t->packed ? 1 : std::min<std::int64_t>(alignment(f.type), 8);
         offset = (offset + a - 1) / a * a + byteSize(f.type);
       }
       const std::int64_t a = alignment(t);

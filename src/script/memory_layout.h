@@ -20,8 +20,9 @@
 
 namespace kelmo::script {
 
-// SizeOf: a variable's bytes with Object Pascal's default alignment of record fields; a
-// string, object, dynamic array or procedural value is one pointer of the program's build.
+// SizeOf: a variable's bytes with Object Pascal's default alignment of record fields ({$A8}:
+// each at a multiple of its own size up to 8; a packed record has no gaps); a string,
+// object, dynamic array or procedural value is one pointer of the program's build.
 std::int64_t byteSize(const Type* t);
 
 // Whether values of the type may be lent as bytes: an integer, Char or float type, or a

@@ -52,6 +52,7 @@ struct Type {
   const Type* base = nullptr;      // Enum and its subranges: the enumeration (its names)
   std::vector<std::string> names;  // Enum: the values' names in order
   std::vector<Field> fields;       // Record
+  bool packed = false;             // Record: "packed", its fields one right after another
   const struct Routine* signature = nullptr;  // Procedural: parameters and result, never called
 
   bool isOrdinal() const {
