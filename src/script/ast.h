@@ -198,14 +198,14 @@ struct FieldDecl {
 struct RoutineDecl;
 
 struct TypeSpec {
-  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class } form = Named;
+  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class, File } form = Named;
   int row = 0, col = 0;
   std::string name;                  // Named; Class: the parent class
   // Array: per dimension (low, high), or (index type name, null); Subrange: bounds[0]
   std::vector<std::pair<ExprPtr, ExprPtr>> bounds;
   bool dynamic = false;              // "array of T"
   bool ofConst = false;              // "array of const"
-  std::unique_ptr<TypeSpec> element; // Array, Set
+  std::unique_ptr<TypeSpec> element; // Array, Set, File ("file of T")
   std::vector<std::string> names;    // Enum
   std::vector<std::pair<int, int>> positions;
   std::vector<FieldDecl> fields;     // Record

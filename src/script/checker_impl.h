@@ -121,6 +121,12 @@ struct Checker::Impl {
   const Type* setOfType(TypeSpec& typeSpec);
   const Type* makeSetType(const Type* element);
   const Type* recordType(TypeSpec& typeSpec);
+  const Type* fileType(TypeSpec& typeSpec);
+  // A text or typed file: passed only to a parameter of its own kind of file.
+  bool isFileClass(const Type* t) const {
+    return t->kind == TypeKind::Class && (t == p.tTextFile || t->cls == p.cTypedFile);
+  }
+  bool isTypedFile(const Type* t) const { return t != nullptr && t->kind == TypeKind::Class && t->cls == p.cTypedFile && t->element != nullptr; }
   const Type* arrayType(TypeSpec& typeSpec);
   void declarePropertyText(std::string_view className, std::string_view declaration, PropertyAccess access);
   void declareText(std::string_view declarations);
@@ -213,6 +219,7 @@ struct Checker::Impl {
   bool ioChecksAt(int row, int col) const;
   int pendingSlot = -1;  // a global: the output pane's text that Write began and WriteLn has not ended
   bool textStatement(Stmt& s);
+  void typedFileStatement(Stmt& s, std::vector<ExprPtr>& args, bool reading, bool line, const std::string& shown);
   void textCall(Stmt& s, std::string_view heading, std::vector<ExprPtr> args);
   ExprPtr writtenText(std::vector<ExprPtr>& items, std::size_t first);
   ExprPtr writeParameter(ExprPtr item);

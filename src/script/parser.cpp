@@ -270,6 +270,13 @@ class Parser {
       t->element = typeSpec();
       return t;
     }
+    if (at(Tok::Identifier) && sameName(cur().text, "file") && next().kind == Tok::Of) {
+      take();
+      take();
+      t->form = TypeSpec::File;
+      t->element = typeSpec();
+      return t;
+    }
     if (accept(Tok::Set)) {
       t->form = TypeSpec::Set;
       expect(Tok::Of);

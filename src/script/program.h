@@ -193,6 +193,8 @@ struct Program {
   const Type* tConstItem = nullptr;  // element of "array of const"
   const Type* tVariant = nullptr;
   const Type* tTextFile = nullptr;   // TextFile: passed by reference only (text_io.h)
+  // The class of every "file of T" (Type::element is T): its natives take "var F: TypedFile".
+  const ClassInfo* cTypedFile = nullptr;
   const ClassInfo* cObject = nullptr;
   ClassInfo* cComponent = nullptr;
   ClassInfo* cException = nullptr;

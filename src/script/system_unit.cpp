@@ -112,6 +112,9 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   ch.declareClass("TextFile", "");
   ch.declareType("Text", "TextFile");
   if (const ClassInfo* textFile = ch.findClass("TextFile")) p.tTextFile = textFile->type;
+  // A typed file ("file of TReading") is of a type of its own whose class is TypedFile.
+  ch.declareClass("TypedFile", "");
+  p.cTypedFile = ch.findClass("TypedFile");
   p.cComponent = ch.findClass("TComponent");
   p.cObject = ch.findClass("TObject");
   declareExceptionClasses(ch, p);

@@ -45,11 +45,13 @@ void TextFile::fail(const std::string& message, int code) const {
 
 // Windows' codes: a missing folder on the way is "path not found", a folder or a
 // write-protected file is "access denied".
-int TextFile::systemCode(int error) const {
+int TextFile::systemCode(int error) const { return systemIoCode(error, path_); }
+
+int systemIoCode(int error, const fs::path& path) {
   switch (error) {
     case ENOENT: {
       std::error_code ignored;
-      const fs::path folder = path_.parent_path();
+      const fs::path folder = path.parent_path();
       return folder.empty() || fs::is_directory(folder, ignored) ? io_error::kFileNotFound : io_error::kPathNotFound;
     }
     case ENOTDIR:

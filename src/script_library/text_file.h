@@ -37,6 +37,9 @@ inline constexpr int kInvalidInput = 106;
 // raised by the next checked call), as SysUtils words it: "File not found", "I/O error 103".
 std::string ioErrorMessage(int code);
 
+// The code of a system error (errno) opening or deleting `path`.
+int systemIoCode(int error, const std::filesystem::path& path);
+
 class TextFile {
  public:
   TextFile() = default;

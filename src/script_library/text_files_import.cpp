@@ -2,12 +2,16 @@
 // CloseFile, Flush, Eof, Eoln, SeekEof, SeekEoln and Erase, and the natives that Write,
 // WriteLn, Read and ReadLn on a file become (script/text_io.h names them; the checker
 // makes the calls). A variable holds its TextFile object once AssignFile has named it;
-// relative names resolve as the other file routines' do. IOResult takes the code an
-// unchecked call ({$I-}) left.
+// relative names resolve as the other file routines' do. Typed files ("file of T") share
+// the routines' names (overloads) with Seek, FileSize and FilePos of their own; the
+// checker turns Read and Write on them into _TypedRead and _TypedWrite of the records'
+// bytes, and AssignFile into _TypedAssign with the size of a record. IOResult takes the
+// code an unchecked call ({$I-}) left.
 #include "script/text_io.h"
 #include "script_library/import_table.h"
 #include "script_library/standard_library.h"
 #include "script_library/text_file.h"
+#include "script_library/typed_file.h"
 
 namespace kelmo::script_library {
 
@@ -19,6 +23,14 @@ using script::Value;
 // The file of a TextFile argument (argument 0, a var parameter).
 TextFile& file(const NativeCall& c) {
   auto* f = c.arg(0).isEngineObject() ? nullptr : c.arg(0).objectAs<TextFile>();
+  if (f == nullptr)
+    throw script::PascalException("EInOutError", "File not assigned: AssignFile names the file first", io_error::kNotAssigned);
+  return *f;
+}
+
+// The file of a typed file argument (argument 0, a var parameter).
+TypedFile& typed(const NativeCall& c) {
+  auto* f = c.arg(0).isEngineObject() ? nullptr : c.arg(0).objectAs<TypedFile>();
   if (f == nullptr)
     throw script::PascalException("EInOutError", "File not assigned: AssignFile names the file first", io_error::kNotAssigned);
   return *f;
@@ -72,17 +84,43 @@ class TextFilesImport final : public TableImport {
       }
       return done();
     };
+    auto assignTyped = [names](NativeCall& c) -> Value {
+      if (c.arg(0).isNil()) c.arg(0) = Value::object(std::make_shared<TypedFile>(), "TypedFile");
+      try {
+        typed(c).assign(c.arg(1).asString(), names, c.integer(2));
+      } catch (const script::PascalException& e) {
+        if (c.ioChecks() || e.errorCode() == 0) throw;
+        if (c.ioResult() == 0) c.setIoResult(e.errorCode());
+      }
+      return done();
+    };
     routines = {
         {"procedure AssignFile(var F: TextFile; const FileName: string)", assign},
         {"procedure Assign(var F: TextFile; const FileName: string)", assign},
-        {"procedure Reset(var F: TextFile)", checked([](NativeCall& c) { return file(c).reset(), done(); })},
-        {"procedure Rewrite(var F: TextFile)", checked([](NativeCall& c) { return file(c).rewrite(), done(); })},
+        {"procedure Reset(var F: TextFile); overload", checked([](NativeCall& c) { return file(c).reset(), done(); })},
+        {"procedure Rewrite(var F: TextFile); overload", checked([](NativeCall& c) { return file(c).rewrite(), done(); })},
         {"procedure Append(var F: TextFile)", checked([](NativeCall& c) { return file(c).append(), done(); })},
-        {"procedure CloseFile(var F: TextFile)", checked([](NativeCall& c) { return file(c).close(), done(); })},
-        {"procedure Close(var F: TextFile)", checked([](NativeCall& c) { return file(c).close(), done(); })},
+        {"procedure CloseFile(var F: TextFile); overload", checked([](NativeCall& c) { return file(c).close(), done(); })},
+        {"procedure Close(var F: TextFile); overload", checked([](NativeCall& c) { return file(c).close(), done(); })},
         {"procedure Flush(var F: TextFile)", checked([](NativeCall& c) { return file(c).flush(), done(); })},
-        {"procedure Erase(var F: TextFile)", checked([](NativeCall& c) { return file(c).erase(), done(); })},
-        {"function Eof(var F: TextFile): Boolean", checked([](NativeCall& c) { return Value(file(c).eof()); }, atEnd)},
+        {"procedure Erase(var F: TextFile); overload", checked([](NativeCall& c) { return file(c).erase(), done(); })},
+        {"function Eof(var F: TextFile): Boolean; overload",
+         checked([](NativeCall& c) { return Value(file(c).eof()); }, atEnd)},
+        // Typed files.
+        {"procedure _TypedAssign(var F: TypedFile; const FileName: string; RecSize: Integer)", assignTyped},
+        {"procedure Reset(var F: TypedFile); overload", checked([](NativeCall& c) { return typed(c).reset(), done(); })},
+        {"procedure Rewrite(var F: TypedFile); overload", checked([](NativeCall& c) { return typed(c).rewrite(), done(); })},
+        {"procedure CloseFile(var F: TypedFile); overload", checked([](NativeCall& c) { return typed(c).close(), done(); })},
+        {"procedure Close(var F: TypedFile); overload", checked([](NativeCall& c) { return typed(c).close(), done(); })},
+        {"procedure Erase(var F: TypedFile); overload", checked([](NativeCall& c) { return typed(c).erase(), done(); })},
+        {"function Eof(var F: TypedFile): Boolean; overload",
+         checked([](NativeCall& c) { return Value(typed(c).eof()); }, atEnd)},
+        {"procedure Seek(var F: TypedFile; N: Int64)", checked([](NativeCall& c) { return typed(c).seek(c.integer(1)), done(); })},
+        {"function FileSize(var F: TypedFile): Int64", checked([](NativeCall& c) { return Value(typed(c).size()); }, noNumber)},
+        {"function FilePos(var F: TypedFile): Int64", checked([](NativeCall& c) { return Value(typed(c).position()); }, noNumber)},
+        {"function _TypedRead(var F: TypedFile): string", checked([](NativeCall& c) { return Value(typed(c).read()); }, noText)},
+        {"procedure _TypedWrite(var F: TypedFile; const Bytes: string)",
+         checked([](NativeCall& c) { return typed(c).write(c.text(1)), done(); })},
         {"function Eoln(var F: TextFile): Boolean", checked([](NativeCall& c) { return Value(file(c).eoln()); }, atEnd)},
         {"function SeekEof(var F: TextFile): Boolean",
          checked([](NativeCall& c) { return Value(file(c).seekEof()); }, atEnd)},

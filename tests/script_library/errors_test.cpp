@@ -34,6 +34,12 @@ const ErrorCase kCompileErrors[] = {
      "[Error] (1:34): Routines declared external (calls into libraries) are not offered to scripts"},
     {"load_library", "begin\n  LoadLibrary('user32.dll');\nend.",
      "[Error] (2:3): Calls into libraries are not offered to scripts: 'LoadLibrary' cannot be used"},
+    {"typed_file_wrong_record", "type TR = record A: Integer; end;\nvar f: file of TR;\nbegin\n  Write(f, 5);\nend.",
+     "[Error] (4:12): Incompatible types: 'record' and 'integer'"},
+    {"typed_file_read_into_other_type", "var f: file of Double; i: Integer;\nbegin\n  Read(f, i);\nend.",
+     "[Error] (3:11): Incompatible types: 'integer' and 'double'"},
+    {"typed_file_append", "var f: file of Double;\nbegin\n  Append(f);\nend.",
+     "[Error] (3:10): Types of actual and formal var parameters must be identical: 'TextFile' and 'file of double'"},
 };
 
 const ErrorCase kRuntimeErrors[] = {
