@@ -1,10 +1,13 @@
 #include "platform/text_format.h"
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #ifdef _WIN32
 #include "platform/windows_locale.h"
@@ -380,5 +383,105 @@ void setLongTimePattern(std::string pattern) { regional().longTimePattern = std:
 
 std::string shortDateText(TDateTime dt) { return formatDateTime(regional().shortDatePattern, dt); }
 std::string longTimeText(TDateTime dt) { return formatDateTime(regional().longTimePattern, dt); }
+
+// ---- reading dates and times ----
+
+namespace {
+
+bool leapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool validDate(std::int64_t y, std::int64_t m, std::int64_t d) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= (m == 2 && leapYear(y) ? 29 : kDays[m - 1]);
+}
+
+bool validTime(std::int64_t h, std::int64_t n, std::int64_t s, std::int64_t ms) {
+  return h >= 0 && h < 24 && n >= 0 && n < 60 && s >= 0 && s < 60 && ms >= 0 && ms < 1000;
+}
+
+// The numbers of a text split at any character that is not a digit; false on letters.
+bool numbers(std::string_view s, std::vector<std::int64_t>& out) {
+  std::int64_t v = -1;
+  for (char c : s) {
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      v = (v < 0 ? 0 : v) * 10 + (c - '0');
+      if (v > 99999) return false;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      return false;
+    } else if (v >= 0) {
+      out.push_back(v);
+      v = -1;
+    }
+  }
+  if (v >= 0) out.push_back(v);
+  return true;
+}
+
+}  // namespace
+
+// Day, month and year in the order of the regional pattern (day, month, year by default).
+bool parseDateText(std::string_view s, TDateTime& out) {
+  std::vector<std::int64_t> n;
+  if (!numbers(s, n) || n.size() < 2 || n.size() > 3) return false;
+  const std::string pattern = shortDatePattern();
+  const std::size_t dPos = pattern.find('d'), mPos = pattern.find('m'), yPos = pattern.find('y');
+  std::int64_t y = 0, m = 0, d = 0;
+  const int thisYear = decodeDateTime(now()).year;
+  if (n.size() == 2) {
+    const bool dayFirst = dPos < mPos;
+    d = dayFirst ? n[0] : n[1];
+    m = dayFirst ? n[1] : n[0];
+    y = thisYear;
+  } else if (yPos < dPos && yPos < mPos) {
+    y = n[0], m = mPos < dPos ? n[1] : n[2], d = mPos < dPos ? n[2] : n[1];
+  } else {
+    d = dPos < mPos ? n[0] : n[1];
+    m = dPos < mPos ? n[1] : n[0];
+    y = n[2];
+  }
+  if (y < 100 && n.size() == 3) y += thisYear / 100 * 100;
+  if (!validDate(y, m, d)) return false;
+  out = encodeDateTime({static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0, 0});
+  return true;
+}
+
+bool parseTimeText(std::string_view s, TDateTime& out) {
+  std::string text(s);
+  int shift = -1;  // -1: 24-hour clock
+  for (const char* marker : {"AM", "PM", "am", "pm"}) {
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos) {
+      shift = marker[0] == 'P' || marker[0] == 'p' ? 12 : 0;
+      text.erase(at, 2);
+    }
+  }
+  std::vector<std::int64_t> n;
+  if (!numbers(text, n) || n.empty() || n.size() > 4) return false;
+  n.resize(4, 0);
+  if (shift >= 0) {
+    if (n[0] < 1 || n[0] > 12) return false;
+    n[0] = n[0] % 12 + shift;
+  }
+  if (!validTime(n[0], n[1], n[2], n[3])) return false;
+  out = static_cast<double>(((n[0] * 60 + n[1]) * 60 + n[2]) * 1000 + n[3]) / kMillisecondsPerDay;
+  return true;
+}
+
+bool parseDateTimeText(std::string_view s, TDateTime& out) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  s = s.substr(b, e - b);
+  const std::size_t space = s.find(' ');
+  double date = 0, time = 0;
+  if (space == std::string_view::npos) {
+    if (parseDateText(s, date)) return out = date, true;
+    if (parseTimeText(s, time)) return out = time, true;
+    return false;
+  }
+  if (!parseDateText(s.substr(0, space), date) || !parseTimeText(s.substr(space + 1), time)) return false;
+  out = date + time;
+  return true;
+}
 
 }  // namespace kelmo

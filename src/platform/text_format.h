@@ -3,6 +3,7 @@
 // formats, date-time patterns, all with the regional decimal and time separators.
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/date_time.h"
@@ -49,5 +50,14 @@ std::string longTimePattern();
 void setLongTimePattern(std::string pattern);
 std::string shortDateText(TDateTime dt);   // e.g. 10.12.2026
 std::string longTimeText(TDateTime dt);    // e.g. 05:41:07
+
+// Reading what StrToDate, StrToTime and StrToDateTime take; false when the text is none.
+// A date in the order of the regional pattern, its numbers split at any separator; a
+// missing year is this year's, a two-digit one lies in this century.
+bool parseDateText(std::string_view s, TDateTime& out);
+// hh[:nn[:ss[.zzz]]] with an optional AM or PM.
+bool parseTimeText(std::string_view s, TDateTime& out);
+// A date, a time, or a date and a time after a blank ("13.12.2026 10:30").
+bool parseDateTimeText(std::string_view s, TDateTime& out);
 
 }  // namespace kelmo

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/lexer.h"
 #include "script/program.h"
 
 namespace kelmo::script {
@@ -102,6 +103,7 @@ struct Expr {
   bool wrapTo32 = false;               // AddI ... ShrI: wrap the result to 32 bits
   bool shared = false;                 // Element: of a dynamic array (written in place, no copy)
   bool openArrayVar = false;           // calls: a static array goes to a var open array parameter
+  bool ioChecksOff = false;            // CallNative: the call stands where {$I-} holds
   Routine* routine = nullptr;
   const Property* property = nullptr;
   const ClassInfo* cls = nullptr;      // IsClass/AsClass target, constructor class
@@ -224,17 +226,18 @@ struct FieldDecl {
 struct RoutineDecl;
 
 struct TypeSpec {
-  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class } form = Named;
+  enum Form { Named, Array, Enum, Set, Record, Subrange, Routine, Class, File } form = Named;
   int row = 0, col = 0;
   std::string name;                  // Named; Class: the parent class
   // Array: per dimension (low, high), or (index type name, null); Subrange: bounds[0]
   std::vector<std::pair<ExprPtr, ExprPtr>> bounds;
   bool dynamic = false;              // "array of T"
   bool ofConst = false;              // "array of const"
-  std::unique_ptr<TypeSpec> element; // Array, Set
+  std::unique_ptr<TypeSpec> element; // Array, Set, File ("file of T")
   std::vector<std::string> names;    // Enum
   std::vector<std::pair<int, int>> positions;
   std::vector<FieldDecl> fields;     // Record
+  bool packed = false;               // Record: "packed record", its fields without gaps
   std::unique_ptr<RoutineDecl> signature;  // Routine: "function(x: Double): Double" (no name)
   bool ofObject = false;             // Routine: "... of object" (a method type, refused)
 };
@@ -297,6 +300,7 @@ struct Block {
 struct ProgramSyntax {
   std::vector<std::unique_ptr<Block>> blocks;  // every block, owner of the routines' bodies
   Block* main = nullptr;
+  std::vector<IoChecksSwitch> ioSwitches;  // {$I-} and {$I+} in text order (lexer.h)
 };
 
 }  // namespace kelmo::script

@@ -72,7 +72,7 @@ void Checker::Impl::builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bo
       const Type* t = named != nullptr ? named : args[0]->type;
       if (t->openParam)
         return error(*args[0], "The size of an open array is known only when it runs: use Length(A) * SizeOf(A[0])");
-      if (t == p.tTextFile || t->kind == TypeKind::Void || t->kind == TypeKind::Nil || t->kind == TypeKind::ConstItem)
+      if (t == p.tTextFile || isTypedFile(t) || t->kind == TypeKind::Void || t->kind == TypeKind::Nil || t->kind == TypeKind::ConstItem)
         return error(*args[0], "SizeOf is not offered for '" + t->name + "'");
       e = constantNode(Value(byteSize(t)), p.tInteger, e->row, e->col);
       return;

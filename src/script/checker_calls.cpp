@@ -2,6 +2,7 @@
 // against the parameters, and the one routine an overloaded name stands for at a call.
 // interpreter_calls.cpp runs what this resolves.
 #include "script/checker_impl.h"
+#include "script/memory_layout.h"
 
 namespace kelmo::script {
 
@@ -40,6 +41,19 @@ void Checker::Impl::apply(ExprPtr& e, bool statement) {
   if (s == nullptr) return error(*callee, unknownName(callee->text));
   s->used = true;
   e->text = callee->text;
+  if (s->kind == Symbol::RoutineName && (lower == "assignfile" || lower == "assign") && !args.empty()) {
+    // A typed file learns the size of its records as AssignFile names it.
+    expectValue(args[0]);
+    if (failed(args[0])) return;
+    if (isTypedFile(args[0]->type)) {
+      const Symbol* typed = lookup("_typedassign");
+      if (typed == nullptr || typed->kind != Symbol::RoutineName)
+        return error(*args[0], "Typed files are not offered here: no plug-in declares their routines");
+      const Type* element = args[0]->type->element;
+      args.push_back(constantNode(Value(byteSize(element)), p.tInteger, e->row, e->col));
+      return callRoutine(e, typed->routine, std::move(args), statement);
+    }
+  }
   if (s->kind == Symbol::RoutineName && lower == "copy" && !args.empty()) {
     expectValue(args[0]);
     if (failed(args[0])) return;
@@ -133,7 +147,8 @@ int Checker::Impl::overloadCost(const Routine& r, const std::vector<ExprPtr>& ar
     if (at == pt || pt->kind == TypeKind::Void) continue;  // an untyped parameter takes a variable of any type
     if (prm.mode == ParamMode::Var) {
       bool identical = sameType(at, pt) || (pt->openParam && assignable(pt, at)) ||
-                       (sameOrdinal(at, pt) && at->bits == pt->bits && at->isSigned == pt->isSigned);
+                       (sameOrdinal(at, pt) && at->bits == pt->bits && at->isSigned == pt->isSigned) ||
+                       (isTypedFile(at) && pt->kind == TypeKind::Class && pt->cls == p.cTypedFile);
       if (!identical) return -1;
       total += 1;
       continue;
@@ -166,10 +181,23 @@ void Checker::Impl::callMethod(ExprPtr& e, Routine* m, ExprPtr object, std::vect
 void Checker::Impl::callRoutine(ExprPtr& e, Routine* r, std::vector<ExprPtr> args, bool statement) {
   e->op = r->isNative ? Op::CallNative : Op::CallScript;
   e->routine = r;
+  e->ioChecksOff = r->isNative && !ioChecksAt(e->row, e->col);
   e->kids.clear();
   if (r->level > 0) reachOut(*e, routine->level - r->level + 1);
   if (!arguments(*e, r, args, r->name)) return;
   finishCall(*e, r, statement, r->name);
+}
+
+// I/O checking at a place in the script's text: on, unless the last switch before it
+// turned it off.
+bool Checker::Impl::ioChecksAt(int row, int col) const {
+  bool on = true;
+  if (ioSwitches == nullptr) return on;
+  for (const IoChecksSwitch& s : *ioSwitches) {
+    if (s.row > row || (s.row == row && s.col > col)) break;
+    on = s.on;
+  }
+  return on;
 }
 
 // The call's type: the result, or no value for a procedure statement.
@@ -271,7 +299,9 @@ bool Checker::Impl::varArgument(ExprPtr& a, const Routine* r, const Param& prm) 
   bool identical = at == pt || sameType(at, pt) || (pt->openParam && assignable(pt, at)) || sameOrdinal(at, pt) ||
                    sameArray(at, pt) ||
                    (at->kind == TypeKind::Class && pt->kind == TypeKind::Class &&
-                    (at->cls == pt->cls || nativeObjectVar(*r, prm)));
+                    (at->cls == pt->cls || (nativeObjectVar(*r, prm) && !isFileClass(at) && !isFileClass(pt))));
+  // A script's typed file parameter takes files of its very records only.
+  if (identical && isTypedFile(at) && isTypedFile(pt) && !sameType(at->element, pt->element)) identical = false;
   if (!identical) {
     error(*a, "Types of actual and formal var parameters must be identical: '" + pt->name + "' and '" + at->name + "'");
     return false;

@@ -118,6 +118,12 @@ struct Checker::Impl {
   const Type* setOfType(TypeSpec& typeSpec);
   const Type* makeSetType(const Type* element);
   const Type* recordType(TypeSpec& typeSpec);
+  const Type* fileType(TypeSpec& typeSpec);
+  // A text or typed file: passed only to a parameter of its own kind of file.
+  bool isFileClass(const Type* t) const {
+    return t->kind == TypeKind::Class && (t == p.tTextFile || t->cls == p.cTypedFile);
+  }
+  bool isTypedFile(const Type* t) const { return t != nullptr && t->kind == TypeKind::Class && t->cls == p.cTypedFile && t->element != nullptr; }
   const Type* arrayType(TypeSpec& typeSpec);
   void declarePropertyText(std::string_view className, std::string_view declaration, PropertyAccess access);
   void declareText(std::string_view declarations);
@@ -206,8 +212,11 @@ struct Checker::Impl {
   void builtin(ExprPtr& e, Builtin b, std::vector<ExprPtr> args, bool statement);
 
   // ---- Write, WriteLn, Read, ReadLn, Str with write parameters (checker_text_io.cpp) ----
+  const std::vector<IoChecksSwitch>* ioSwitches = nullptr;  // the script's, while it is checked
+  bool ioChecksAt(int row, int col) const;
   int pendingSlot = -1;  // a global: the output pane's text that Write began and WriteLn has not ended
   bool textStatement(Stmt& s);
+  void typedFileStatement(Stmt& s, std::vector<ExprPtr>& args, bool reading, bool line, const std::string& shown);
   void textCall(Stmt& s, std::string_view heading, std::vector<ExprPtr> args);
   ExprPtr writtenText(std::vector<ExprPtr>& items, std::size_t first);
   ExprPtr writeParameter(ExprPtr item);

@@ -51,6 +51,7 @@ bool Checker::Impl::sameType(const Type* a, const Type* b) const {
     case TypeKind::Array: return a->openParam == b->openParam && sameArray(a, b);
     case TypeKind::Set: return assignable(a, b) && assignable(b, a);
     case TypeKind::Procedural: return sameSignature(*a->signature, *b->signature);
+    case TypeKind::Real: return true;  // the floats are one type here, TDateTime among them
     default: return false;
   }
 }

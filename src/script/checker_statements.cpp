@@ -273,6 +273,8 @@ void Checker::Impl::assignment(Stmt& s) {
   if (failed(target)) return;
   if (target->type == p.tTextFile)
     return error(*target, "A text file cannot be assigned: AssignFile names the file that its variable opens");
+  if (isTypedFile(target->type))
+    return error(*target, "A typed file cannot be assigned: AssignFile names the file that its variable opens");
   noteResultAssigned(*target);
   if (target->op == Op::StrChar) {
     if (!isLvalue(*target->kid(0)) || isReadOnly(*target->kid(0))) return error(*target, "Left side cannot be assigned to");
@@ -700,6 +702,7 @@ void Checker::Impl::exceptionClass(TypeDecl& td, std::unordered_map<std::string,
 // program = ["program" name ";"] {declaration} compound "."
 void Checker::Impl::checkProgram(ProgramSyntax& syntax) {
   module.clear();
+  ioSwitches = &syntax.ioSwitches;
   Block& main = *syntax.main;
   std::vector<PendingBody> bodies;
   for (auto& decl : main.decls) {

@@ -8,10 +8,12 @@
 //   waits in a hidden global until WriteLn ends the line (or the script ends).
 //   Read and ReadLn, from a text file only (scripts have no console to read): into
 //   variables of integer, float, Char and string types.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "script/checker_impl.h"
+#include "script/memory_layout.h"
 #include "script/text_io.h"
 
 namespace kelmo::script {
@@ -119,6 +121,11 @@ bool Checker::Impl::textStatement(Stmt& s) {
   if (!args.empty() && args[0]->op != Op::Formatted) {
     expectValue(args[0]);
     if (failed(args[0])) return true;
+    if (isTypedFile(args[0]->type)) {
+      typedFileStatement(s, args, which == TextRoutine::Read || which == TextRoutine::ReadLn,
+                         which == TextRoutine::ReadLn || which == TextRoutine::WriteLn, shown);
+      return true;
+    }
     if (args[0]->type == p.tTextFile) {
       file = std::move(args[0]);
       if (!isLvalue(*file)) {
@@ -197,6 +204,63 @@ bool Checker::Impl::textStatement(Stmt& s) {
     s.body.push_back(std::move(clear));
   }
   return true;
+}
+
+// Read(F, v1, ...) and Write(F, x1, ...) on a typed file: each item one record of the
+// file's type, its bytes as memory_layout.h lays them out (hidden natives turn a record
+// into its bytes and back; the plug-in's natives read and write the bytes).
+void Checker::Impl::typedFileStatement(Stmt& s, std::vector<ExprPtr>& args, bool reading, bool line,
+                                       const std::string& shown) {
+  const Expr& file = *args[0];
+  if (line) return error(file, "'" + shown + "' is for text files: a typed file is read and written with Read and Write");
+  if (!isVariable(file)) return error(file, "Variable required for the typed file of '" + shown + "'");
+  if (args.size() == 1) return error(file, "Not enough actual parameters for '" + shown + "'");
+  const Symbol* io = lookup(reading ? "_typedread" : "_typedwrite");
+  if (io == nullptr || io->kind != Symbol::RoutineName)
+    return error(file, "Typed files are not offered here: no plug-in declares their routines");
+  const Type* element = file.type->element;
+  const std::string key = "(" + element->name + " #" + std::to_string(reinterpret_cast<std::uintptr_t>(element)) + ")";
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    ExprPtr& item = args[i];
+    const int row = item->row, col = item->col;
+    if (item->op == Op::Formatted) return error(*item, "Write parameters ('X:8:3') are allowed only in Write, WriteLn and Str");
+    std::vector<ExprPtr> callArgs;
+    callArgs.push_back(copyDesignator(file));
+    if (reading) {
+      if (!resultTarget(*item)) expectValue(item);
+      if (failed(item)) return;
+      if (!isLvalue(*item) || isReadOnly(*item)) return error(*item, "Variable required for '" + shown + "'");
+      if (!assignable(item->type, element))
+        return error(*item, "Incompatible types: '" + item->type->name + "' and '" + element->name + "'");
+      ExprPtr bytes = node(Op::Name, nullptr, row, col);
+      callRoutine(bytes, io->routine, std::move(callArgs), false);
+      if (failed(bytes)) return;
+      Routine* decode = variantRoutine("Record" + key, {p.tString}, element,
+                                       [element](NativeCall& c) { return valueOfBytes(c.text(0), element); });
+      std::vector<ExprPtr> decodeArgs;
+      decodeArgs.push_back(std::move(bytes));
+      auto assign = statementAt(StmtKind::Assign, row, col);
+      assign->exprs.push_back(std::move(item));
+      assign->exprs.push_back(variantCall(decode, std::move(decodeArgs)));
+      assignment(*assign);
+      s.body.push_back(std::move(assign));
+      continue;
+    }
+    expectValue(item);
+    if (failed(item) || !coerce(item, element)) return;
+    Routine* encode = variantRoutine("Bytes" + key, {element}, p.tString, [element](NativeCall& c) {
+      std::string out;
+      appendRecordBytes(out, c.arg(0), element);
+      return Value(std::move(out));
+    });
+    std::vector<ExprPtr> encodeArgs;
+    encodeArgs.push_back(std::move(item));
+    callArgs.push_back(variantCall(encode, std::move(encodeArgs)));
+    auto call = statementAt(StmtKind::Call, row, col);
+    call->exprs.push_back(node(Op::Name, nullptr, row, col));
+    callRoutine(call->exprs[0], io->routine, std::move(callArgs), true);
+    s.body.push_back(std::move(call));
+  }
 }
 
 // A call statement of a text file native (text_io.h); its plug-in may be missing.

@@ -1,6 +1,7 @@
 // Built-in types, declarations by text (plug-ins, the system unit), type
 // specifications and routine headings.
 #include "script/checker_impl.h"
+#include "script/memory_layout.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -57,6 +58,7 @@ void Checker::Impl::declareBasics() {
   p.tBoolean = makeType(TypeKind::Boolean, "boolean", 0, 1, 64, false);
   p.tChar = makeType(TypeKind::Char, "char", 0, 255, 64, false);
   p.tReal = makeType(TypeKind::Real, "double");
+  p.tDateTime = makeType(TypeKind::Real, "TDateTime");
   p.tString = makeType(TypeKind::String, "string");
   p.tNil = makeType(TypeKind::Nil, "nil");
   p.tVoid = makeType(TypeKind::Void, "untyped");
@@ -72,8 +74,8 @@ void Checker::Impl::declareBasics() {
   addTypeName("shortint", shortint);
   addTypeName("boolean", p.tBoolean);
   for (const char* n : {"char", "ansichar"}) addTypeName(n, p.tChar);
-  for (const char* n : {"double", "single", "real", "extended", "currency", "tdatetime"})
-    addTypeName(n, p.tReal);
+  for (const char* n : {"double", "single", "real", "extended", "currency"}) addTypeName(n, p.tReal);
+  addTypeName("tdatetime", p.tDateTime);
   for (const char* n : {"string", "ansistring", "shortstring"}) addTypeName(n, p.tString);
   addTypeName("variant", p.tVariant);
   Symbol t;
@@ -371,6 +373,7 @@ const Type* Checker::Impl::resolveType(TypeSpec& typeSpec) {
     case TypeSpec::Record: return recordType(typeSpec);
     case TypeSpec::Array: return arrayType(typeSpec);
     case TypeSpec::Routine: return routineType(typeSpec);
+    case TypeSpec::File: return fileType(typeSpec);
     case TypeSpec::Class:
       error(typeSpec.row, typeSpec.col, "A class is declared in a type section: 'EFault = class(Exception);'");
       return nullptr;
@@ -458,6 +461,7 @@ const Type* Checker::Impl::recordType(TypeSpec& typeSpec) {
   Type t;
   t.kind = TypeKind::Record;
   t.name = "record";
+  t.packed = typeSpec.packed;
   std::unordered_set<std::string> seen;
   for (auto& f : typeSpec.fields) {
     const Type* ft = resolveType(*f.type);
@@ -470,6 +474,26 @@ const Type* Checker::Impl::recordType(TypeSpec& typeSpec) {
       t.fields.push_back({f.names[i], ft});
     }
   }
+  p.types.push_back(std::move(t));
+  return &p.types.back();
+}
+
+// "file of T": records of T's bytes (memory_layout.h), so T holds no string, object or
+// dynamic array.
+const Type* Checker::Impl::fileType(TypeSpec& typeSpec) {
+  const Type* element = resolveType(*typeSpec.element);
+  if (element == nullptr) return nullptr;
+  if (!fileBytes(element)) {
+    error(typeSpec.element->row, typeSpec.element->col,
+          "Type '" + element->name + "' cannot be the element of a file: strings, objects, sets and dynamic arrays have no bytes of their own there");
+    return nullptr;
+  }
+  if (p.cTypedFile == nullptr) return nullptr;
+  Type t;
+  t.kind = TypeKind::Class;
+  t.cls = p.cTypedFile;
+  t.element = element;
+  t.name = "file of " + element->name;
   p.types.push_back(std::move(t));
   return &p.types.back();
 }
@@ -571,6 +595,11 @@ Routine* Checker::Impl::buildRoutine(RoutineDecl& decl, ClassInfo* owner) {
     if (t == p.tTextFile && group.mode != ParamMode::Var) {
       error(group.positions[0].first, group.positions[0].second,
             "A text file is passed as a var parameter: 'var " + group.names[0] + ": " + t->name + "'");
+      return nullptr;
+    }
+    if (isTypedFile(t) && group.mode != ParamMode::Var) {
+      error(group.positions[0].first, group.positions[0].second,
+            "A typed file is passed as a var parameter: 'var " + group.names[0] + ": " + t->name + "'");
       return nullptr;
     }
     if (group.type && group.type->form == TypeSpec::Array && t->dynamic) {

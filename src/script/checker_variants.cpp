@@ -14,7 +14,8 @@ namespace kelmo::script {
 namespace {
 
 // The VarType code a value of an ordinary type gets when it is stored into a Variant.
-std::int64_t codeOf(const Type* t) {
+std::int64_t codeOf(const Type* t, const Type* dateTime) {
+  if (t == dateTime) return varDate;
   switch (t->kind) {
     case TypeKind::Boolean: return varBoolean;
     case TypeKind::Char:
@@ -32,7 +33,9 @@ std::int64_t codeOf(const Type* t) {
 }
 
 // The VarType code that names an ordinary type in a conversion's message.
-std::int64_t targetCode(const Type* t) { return t->kind == TypeKind::Ordinal && t->bits == 64 ? varInt64 : codeOf(t); }
+std::int64_t targetCode(const Type* t, const Type* dateTime) {
+  return t->kind == TypeKind::Ordinal && t->bits == 64 ? varInt64 : codeOf(t, dateTime);
+}
 
 }  // namespace
 
@@ -89,7 +92,7 @@ ExprPtr Checker::Impl::variantConversion(ExprPtr e, const Type* to) {
   std::vector<ExprPtr> args;
   args.push_back(std::move(e));
   if (to->kind == TypeKind::Variant) {
-    const std::int64_t code = codeOf(from);
+    const std::int64_t code = codeOf(from, p.tDateTime);
     const Type* param = from->kind == TypeKind::Ordinal ? p.tInt64 : from;
     const std::string shown = from->kind == TypeKind::Ordinal ? varTypeText(code) : from->name;
     Routine* r = variantRoutine("Variant(" + shown + ")", {param}, p.tVariant, [code](NativeCall& c) {
@@ -99,11 +102,17 @@ ExprPtr Checker::Impl::variantConversion(ExprPtr e, const Type* to) {
     });
     return variantCall(r, std::move(args));
   }
-  const std::int64_t code = targetCode(to);
+  const std::int64_t code = targetCode(to, p.tDateTime);
   NativeFn native;
   switch (to->kind) {
     case TypeKind::Boolean: native = [](NativeCall& c) { return Value(variantToBoolean(c.arg(0))); }; break;
-    case TypeKind::Real: native = [](NativeCall& c) { return Value(variantToDouble(c.arg(0))); }; break;
+    case TypeKind::Real:
+      if (to == p.tDateTime) {
+        native = [](NativeCall& c) { return Value(variantToDateTime(c.arg(0))); };
+        break;
+      }
+      native = [](NativeCall& c) { return Value(variantToDouble(c.arg(0))); };
+      break;
     case TypeKind::String:
       native = [](NativeCall& c) {
         std::string s = variantToString(c.arg(0));
@@ -180,7 +189,7 @@ bool Checker::Impl::variantConstant(ExprPtr& e, Value& plain, Value& out) {
     error(*e, err.empty() ? "Constant expression expected" : err);
     return false;
   }
-  const std::int64_t code = codeOf(e->type);
+  const std::int64_t code = codeOf(e->type, p.tDateTime);
   out = makeVariant(code, e->type->kind == TypeKind::Char ? Value(plain.asString()) : plain);
   return true;
 }

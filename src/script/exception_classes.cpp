@@ -43,6 +43,7 @@ constexpr ClassRow kClasses[] = {
     {"EStackOverflow", "EExternal"},
     {"EVariantError", "Exception"},
     {"EVariantTypeCastError", "EVariantError"},
+    {"EVariantOverflowError", "EVariantError"},
 };
 
 // The class of each FaultClass.
@@ -89,6 +90,17 @@ void declareExceptionClasses(Checker& ch, Program& p) {
     return Value();
   };
 
+  // EInOutError.ErrorCode: the I/O error's code, as IOResult gives it where checks are off.
+  ch.declareProperty("EInOutError", "ErrorCode", "Integer", PropertyAccess::ReadWrite);
+  if (const ClassInfo* io = ch.findClass("EInOutError")) {
+    auto* code = const_cast<Property*>(io->findProperty("errorcode"));
+    code->reader = [](NativeCall& c) { return Value(ownException(c, "ErrorCode").errorCode); };
+    code->writer = [](NativeCall& c) {
+      ownException(c, "ErrorCode").errorCode = static_cast<int>(c.arg(0).asInt());
+      return Value();
+    };
+  }
+
   // Abort: the silent exception. Uncaught it ends the run as a stop the script asked for,
   // not as a failure (ScriptEngine::execute).
   if (Routine* abort = ch.declareRoutine("procedure Abort"))
@@ -97,9 +109,10 @@ void declareExceptionClasses(Checker& ch, Program& p) {
 
 Value exceptionObject(std::string message) { return engineObject(std::make_shared<ExceptionObject>(std::move(message))); }
 
-Value makeException(const ClassInfo* cls, std::string message) {
+Value makeException(const ClassInfo* cls, std::string message, int errorCode) {
   Value v = exceptionObject(std::move(message));
   v.objectRep()->cls = cls;
+  static_cast<ExceptionObject*>(engineObjectOf(v))->errorCode = errorCode;
   return v;
 }
 

@@ -27,14 +27,15 @@ class Checker;
 struct ExceptionObject final : EngineObject {
   explicit ExceptionObject(std::string text) : message(std::move(text)) {}
   std::string message;
+  int errorCode = 0;  // EInOutError's ErrorCode
 };
 
 // Declares the exception classes, Exception's constructor and Message, and Abort; keeps the
 // classes of the runtime's faults in program.faultClasses.
 void declareExceptionClasses(Checker& checker, Program& program);
 
-// An object of class `cls` (Exception when null) with this message.
-Value makeException(const ClassInfo* cls, std::string message);
+// An object of class `cls` (Exception when null) with this message (and an EInOutError's code).
+Value makeException(const ClassInfo* cls, std::string message, int errorCode = 0);
 
 // The message of an engine exception object, or null for any other value.
 const std::string* exceptionMessage(const Value& object);

@@ -170,6 +170,7 @@ Value Interpreter::Impl::callNative(const Routine* r, const Expr* e) {
   }
   if (!r->native) fault(e, "'" + r->name + "' has no native implementation bound");
   NativeCall call(&self, args, n, r, &limits);
+  call.setIo(&ioResult, !e->ioChecksOff);
   Value result = callNative(r->native, call, e, "routine");
   for (std::size_t i = 0; i < n; ++i) {
     if (!e->isVarArg[i]) continue;
@@ -234,7 +235,10 @@ Value Interpreter::Impl::callNative(const NativeFn& native, NativeCall& call, co
     err.isException = true;
     err.row = at->row;
     err.col = at->col;
-    if (const auto* pascal = dynamic_cast<const PascalException*>(&ex)) err.cls = classNamed(prog, pascal->className());
+    if (const auto* pascal = dynamic_cast<const PascalException*>(&ex)) {
+      err.cls = classNamed(prog, pascal->className());
+      err.errorCode = pascal->errorCode();
+    }
     throw err;
   } catch (...) {
     fault(at, std::string("Exception: a native ") + what + " failed without a message");

@@ -41,7 +41,7 @@ Flow Interpreter::Impl::handle(const Stmt* s, ScriptError& err) {
     if (cls == nullptr || !cls->derivesFrom(h.cls)) continue;
     if (h.slot >= 0) {
       // A fault or a native's exception becomes an object when a handler first names it.
-      if (err.object.isNil()) err.object = makeException(cls, err.message);
+      if (err.object.isNil()) err.object = makeException(cls, err.message, err.errorCode);
       Value& slot = h.global ? globals[static_cast<std::size_t>(h.slot)] : locals[h.slot];
       slot = err.object;
     }

@@ -78,6 +78,7 @@ struct Interpreter::Impl {
   const std::atomic<bool>& stop;
 
   std::vector<Value> globals;
+  int ioResult = 0;  // the I/O error code an unchecked call left for IOResult (NativeCall::ioChecks)
   Value* locals = nullptr;
   Ref* refs = nullptr;
   // The paths of the references of the calls under way, innermost last; entries are reused.

@@ -35,7 +35,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class Lexer {
  public:
-  Lexer(std::string_view text, std::vector<LexError>& errors) : s_(text), errors_(errors) {}
+  Lexer(std::string_view text, std::vector<LexError>& errors, std::vector<IoChecksSwitch>* ioSwitches)
+      : s_(text), errors_(errors), ioSwitches_(ioSwitches) {}
 
   std::vector<Token> run() {
     std::vector<Token> out;
@@ -81,20 +82,47 @@ class Lexer {
         while (pos_ < s_.size() && s_[pos_] != '\n') advance();
       } else if (c == '{') {
         int row = row_, col = col_;
+        const std::size_t start = pos_ + 1;
         while (pos_ < s_.size() && s_[pos_] != '}') advance();
         if (pos_ >= s_.size()) return error(row, col, "Unterminated comment");
+        directive(s_.substr(start, pos_ - start), row, col);
         advance();
       } else if (c == '(' && peek(1) == '*') {
         int row = row_, col = col_;
         advance();
         advance();
+        const std::size_t start = pos_;
         while (pos_ < s_.size() && !(s_[pos_] == '*' && peek(1) == ')')) advance();
         if (pos_ >= s_.size()) return error(row, col, "Unterminated comment");
+        directive(s_.substr(start, pos_ - start), row, col);
         advance();
         advance();
       } else {
         return;
       }
+    }
+  }
+
+  // A comment's text; "$..." is a directive. The switches of one may be listed with
+  // commas, "{$I-,R+}". Only I/O checking means anything here; "{$I name}" (an include
+  // file) and the other switches stay comments.
+  void directive(std::string_view text, int row, int col) {
+    if (ioSwitches_ == nullptr || text.empty() || text[0] != '$') return;
+    text.remove_prefix(1);
+    while (!text.empty()) {
+      const std::size_t comma = text.find(',');
+      std::string item = lowerName(text.substr(0, comma));
+      text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+      while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.pop_back();
+      while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.erase(0, 1);
+      if (item == "i-") ioSwitches_->push_back({row, col, false});
+      if (item == "i+") ioSwitches_->push_back({row, col, true});
+      if (item.rfind("iochecks", 0) != 0 || item.size() <= 8 || !std::isspace(static_cast<unsigned char>(item[8]))) continue;
+      std::size_t at = 8;
+      while (at < item.size() && std::isspace(static_cast<unsigned char>(item[at]))) ++at;
+      const std::string state = item.substr(at);
+      if (state == "off") ioSwitches_->push_back({row, col, false});
+      if (state == "on") ioSwitches_->push_back({row, col, true});
     }
   }
 
@@ -272,14 +300,16 @@ class Lexer {
 
   std::string_view s_;
   std::vector<LexError>& errors_;
+  std::vector<IoChecksSwitch>* ioSwitches_;
   std::size_t pos_ = 0;
   int row_ = 1, col_ = 1;
 };
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view text, std::vector<LexError>& errors) {
-  return Lexer(text, errors).run();
+std::vector<Token> tokenize(std::string_view text, std::vector<LexError>& errors,
+                            std::vector<IoChecksSwitch>* ioSwitches) {
+  return Lexer(text, errors, ioSwitches).run();
 }
 
 std::string spelling(Tok kind) {

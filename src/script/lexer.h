@@ -32,9 +32,19 @@ struct LexError {
   std::string text;
 };
 
+// Where the text switches I/O checking: {$I-} or {$IOCHECKS OFF} turns it off, {$I+} or
+// {$IOCHECKS ON} on again, from the directive onwards in the text, as the compiler's
+// switch holds. Other directives are comments.
+struct IoChecksSwitch {
+  int row = 0, col = 0;
+  bool on = true;
+};
+
 // Tokenises the whole text; the last token is End. Errors (an unterminated string or
-// comment, a stray character) are collected and the bad part skipped.
-std::vector<Token> tokenize(std::string_view text, std::vector<LexError>& errors);
+// comment, a stray character) are collected and the bad part skipped. The I/O checking
+// switches go to `ioSwitches`, in text order, when it is given.
+std::vector<Token> tokenize(std::string_view text, std::vector<LexError>& errors,
+                            std::vector<IoChecksSwitch>* ioSwitches = nullptr);
 
 // How a message names a token: 'begin', 'x', end of file.
 std::string describe(const Token& t);

@@ -41,6 +41,7 @@ std::int64_t alignment(const Type* t) {
     case TypeKind::Array: return t->dynamic ? kPointer : alignment(t->element);
     case TypeKind::Record: {
       std::int64_t a = 1;
+      if (t->packed) return a;
       for (const Field& f : t->fields) a = std::max(a, std::min<std::int64_t>(alignment(f.type), 8));
       return a;
     }
@@ -60,10 +61,11 @@ std::int64_t byteSize(const Type* t) {
     case TypeKind::Set: return setSize(t);
     case TypeKind::Array: return t->dynamic ? kPointer : t->count() * byteSize(t->element);
     case TypeKind::Record: {
-      // Each field at a multiple of its alignment (at most 8), the whole a multiple of the largest.
+      // Each field at a multiple of its alignment (at most 8), the whole a multiple of the
+      // largest; a packed record's fields follow one another without gaps.
       std::int64_t offset = 0;
       for (const Field& f : t->fields) {
-        const std::int64_t a = std::min<std::int64_t>(alignment(f.type), 8);
+        const std::int64_t a = t->packed ? 1 : std::min<std::int64_t>(alignment(f.type), 8);
         offset = (offset + a - 1) / a * a + byteSize(f.type);
       }
       const std::int64_t a = alignment(t);
@@ -76,6 +78,80 @@ std::int64_t byteSize(const Type* t) {
 bool plainBytes(const Type* t) {
   if (t->kind == TypeKind::Array) return !t->dynamic && plainBytes(t->element);
   return t->kind == TypeKind::Ordinal || t->kind == TypeKind::Char || t->kind == TypeKind::Real;
+}
+
+bool fileBytes(const Type* t) {
+  switch (t->kind) {
+    case TypeKind::Ordinal:
+    case TypeKind::Boolean:
+    case TypeKind::Char:
+    case TypeKind::Enum:
+    case TypeKind::Real: return true;
+    case TypeKind::Array: return !t->dynamic && !t->openParam && fileBytes(t->element);
+    case TypeKind::Record:
+      for (const Field& f : t->fields)
+        if (!fileBytes(f.type)) return false;
+      return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+// Each field at its offset as byteSize() places it: the gap before it is zero bytes.
+void recordBytes(std::string& out, const Value& v, const Type* t) {
+  const std::size_t start = out.size();
+  const Value::ArrayRep* a = v.arrayRep();
+  for (std::size_t i = 0; i < t->fields.size(); ++i) {
+    const Type* ft = t->fields[i].type;
+    const std::size_t align = t->packed ? 1 : static_cast<std::size_t>(std::min<std::int64_t>(alignment(ft), 8));
+    const std::size_t at = (out.size() - start + align - 1) / align * align;
+    out.resize(start + at, '\0');
+    appendRecordBytes(out, a != nullptr && i < a->items.size() ? a->items[i] : defaultValue(ft), ft);
+  }
+  out.resize(start + static_cast<std::size_t>(byteSize(t)), '\0');
+}
+
+void takeRecordBytes(std::string_view bytes, Value& v, const Type* t) {
+  Value::ArrayRep& a = v.mutableArray();
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < t->fields.size() && i < a.items.size(); ++i) {
+    const Type* ft = t->fields[i].type;
+    const std::size_t align = t->packed ? 1 : static_cast<std::size_t>(std::min<std::int64_t>(alignment(ft), 8));
+    offset = (offset + align - 1) / align * align;
+    a.items[i] = valueOfBytes(bytes.substr(offset), ft);
+    offset += static_cast<std::size_t>(byteSize(ft));
+  }
+}
+
+}  // namespace
+
+void appendRecordBytes(std::string& out, const Value& v, const Type* t) {
+  if (t->kind == TypeKind::Record) return recordBytes(out, v, t);
+  if (t->kind == TypeKind::Array) {
+    const Value::ArrayRep* a = v.arrayRep();
+    for (std::int64_t i = 0; i < t->count(); ++i) {
+      const auto at = static_cast<std::size_t>(i);
+      appendRecordBytes(out, a != nullptr && at < a->items.size() ? a->items[at] : defaultValue(t->element), t->element);
+    }
+    return;
+  }
+  appendBytes(out, v, t);
+}
+
+Value valueOfBytes(std::string_view bytes, const Type* t) {
+  Value v = defaultValue(t);
+  if (t->kind == TypeKind::Record) {
+    takeRecordBytes(bytes, v, t);
+  } else if (t->kind == TypeKind::Array) {
+    Value::ArrayRep& a = v.mutableArray();
+    const auto size = static_cast<std::size_t>(byteSize(t->element));
+    for (std::size_t i = 0; i < a.items.size() && i * size < bytes.size(); ++i)
+      a.items[i] = valueOfBytes(bytes.substr(i * size), t->element);
+  } else {
+    takeBytes(bytes, v, t);
+  }
+  return v;
 }
 
 void appendBytes(std::string& out, const Value& v, const Type* t) {

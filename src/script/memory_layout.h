@@ -20,13 +20,22 @@
 
 namespace kelmo::script {
 
-// SizeOf: a variable's bytes with Object Pascal's default alignment of record fields; a
-// string, object, dynamic array or procedural value is one pointer of the program's build.
+// SizeOf: a variable's bytes with Object Pascal's default alignment of record fields ({$A8}:
+// each at a multiple of its own size up to 8; a packed record has no gaps); a string,
+// object, dynamic array or procedural value is one pointer of the program's build.
 std::int64_t byteSize(const Type* t);
 
 // Whether values of the type may be lent as bytes: an integer, Char or float type, or a
 // static array of such.
 bool plainBytes(const Type* t);
+
+// Whether a typed file ("file of T") may hold the type: an ordinal, Boolean, Char,
+// enumeration or float type, or a static array or record (packed or not) of such.
+bool fileBytes(const Type* t);
+// A record or array of them as a typed file stores it, padded as it lies in memory.
+void appendRecordBytes(std::string& out, const Value& v, const Type* t);
+// The value of a type fileBytes() takes from the front of `bytes` (byteSize(t) of them).
+Value valueOfBytes(std::string_view bytes, const Type* t);
 
 // The bytes of a value of a plain type, appended to `out`.
 void appendBytes(std::string& out, const Value& v, const Type* t);

@@ -243,8 +243,10 @@ class Parser {
     t->col = cur().col;
     if (at(Tok::Procedure) || at(Tok::Function)) return routineType(std::move(t));
     if (at(Tok::Identifier) && sameName(cur().text, "packed") &&
-        (next().kind == Tok::Array || next().kind == Tok::Record))
+        (next().kind == Tok::Array || next().kind == Tok::Record)) {
       take();
+      t->packed = true;  // an array's elements lie without gaps anyway
+    }
     if (accept(Tok::Array)) {
       t->form = TypeSpec::Array;
       if (accept(Tok::LBracket)) {
@@ -265,6 +267,13 @@ class Parser {
         t->ofConst = true;
         return t;
       }
+      t->element = typeSpec();
+      return t;
+    }
+    if (at(Tok::Identifier) && sameName(cur().text, "file") && next().kind == Tok::Of) {
+      take();
+      take();
+      t->form = TypeSpec::File;
       t->element = typeSpec();
       return t;
     }

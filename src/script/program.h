@@ -52,6 +52,7 @@ struct Type {
   const Type* base = nullptr;      // Enum and its subranges: the enumeration (its names)
   std::vector<std::string> names;  // Enum: the values' names in order
   std::vector<Field> fields;       // Record
+  bool packed = false;             // Record: "packed", its fields one right after another
   const struct Routine* signature = nullptr;  // Procedural: parameters and result, never called
 
   bool isOrdinal() const {
@@ -182,6 +183,9 @@ struct Program {
   const Type* tBoolean = nullptr;
   const Type* tChar = nullptr;
   const Type* tReal = nullptr;
+  // TDateTime: a double of its own identity, as in Object Pascal, so that a variant knows a
+  // date (varDate) going in and reads a date text coming out; otherwise it is any float.
+  const Type* tDateTime = nullptr;
   const Type* tString = nullptr;
   const Type* tNil = nullptr;
   const Type* tVoid = nullptr;
@@ -189,6 +193,8 @@ struct Program {
   const Type* tConstItem = nullptr;  // element of "array of const"
   const Type* tVariant = nullptr;
   const Type* tTextFile = nullptr;   // TextFile: passed by reference only (text_io.h)
+  // The class of every "file of T" (Type::element is T): its natives take "var F: TypedFile".
+  const ClassInfo* cTypedFile = nullptr;
   const ClassInfo* cObject = nullptr;
   ClassInfo* cComponent = nullptr;
   ClassInfo* cException = nullptr;
@@ -208,6 +214,7 @@ struct ScriptError {
   int row = 0, col = 0;
   const ClassInfo* cls = nullptr;  // the exception's class; null stands for Exception
   Value object;              // the exception object, once the script raised or caught one
+  int errorCode = 0;         // an EInOutError's code, until its object is made
 };
 
 }  // namespace kelmo::script

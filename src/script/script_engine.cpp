@@ -160,7 +160,8 @@ struct ScriptEngine::Impl {
     }
     check->setModule("");
     std::vector<LexError> lexErrors;
-    std::vector<Token> tokens = tokenize(text, lexErrors);
+    std::vector<IoChecksSwitch> ioSwitches;
+    std::vector<Token> tokens = tokenize(text, lexErrors, &ioSwitches);
     for (const auto& e : lexErrors) messages.push_back({MessageKind::Error, "", e.row, e.col, e.text});
     if (!lexErrors.empty()) return false;
     SyntaxError syntaxError;
@@ -169,6 +170,7 @@ struct ScriptEngine::Impl {
       messages.push_back({MessageKind::Error, "", syntaxError.row, syntaxError.col, syntaxError.text});
       return false;
     }
+    syntax->ioSwitches = std::move(ioSwitches);
     check->checkProgram(*syntax);
     if (hasError()) return false;
     program = std::move(prog);

@@ -95,12 +95,28 @@ class NativeCall {
   // Refuses a string longer than the host allows (EOutOfMemory), before it is built.
   void checkLength(std::size_t bytes) const;
 
+  // Object Pascal's I/O checking, for the I/O routines. Checked (the default, {$I+}), a
+  // failure raises EInOutError; where the script's text says {$I-}, the call is unchecked:
+  // the failure's code waits for IOResult instead. The code pending is the run's
+  // (0: none); a call without a run keeps none and is checked.
+  bool ioChecks() const noexcept { return ioChecks_; }
+  int ioResult() const noexcept { return ioResult_ != nullptr ? *ioResult_ : 0; }
+  void setIoResult(int code) const noexcept {
+    if (ioResult_ != nullptr) *ioResult_ = code;
+  }
+  void setIo(int* pending, bool checks) noexcept {
+    ioResult_ = pending;
+    ioChecks_ = checks;
+  }
+
  private:
   const Value* self_;
   Value* args_;
   std::size_t count_;
   const Routine* routine_;
   const ExecutionLimits* limits_;
+  int* ioResult_ = nullptr;
+  bool ioChecks_ = true;
 };
 
 // Returns the function result, the property value or the new object (constructors);
@@ -112,14 +128,19 @@ using NativeFn = std::function<Value(NativeCall&)>;
 // parents catches it too) whose Message is what(). Any other std::exception a native throws
 // is of class Exception.
 //   throw PascalException("EConvertError", "'" + text + "' is not a valid integer value");
+// An EInOutError also carries its code, the script's E.ErrorCode (2 file not found, 103
+// file not open, ...):
+//   throw PascalException("EInOutError", "Cannot open file \"x.csv\". No such file or directory", 2);
 class PascalException : public std::runtime_error {
  public:
-  PascalException(std::string_view className, const std::string& message)
-      : std::runtime_error(message), className_(className) {}
+  PascalException(std::string_view className, const std::string& message, int errorCode = 0)
+      : std::runtime_error(message), className_(className), errorCode_(errorCode) {}
   const std::string& className() const noexcept { return className_; }
+  int errorCode() const noexcept { return errorCode_; }
 
  private:
   std::string className_;
+  int errorCode_;
 };
 
 // An object of the exception classes with this message, as Exception.Create makes it: for a

@@ -112,6 +112,9 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   ch.declareClass("TextFile", "");
   ch.declareType("Text", "TextFile");
   if (const ClassInfo* textFile = ch.findClass("TextFile")) p.tTextFile = textFile->type;
+  // A typed file ("file of TReading") is of a type of its own whose class is TypedFile.
+  ch.declareClass("TypedFile", "");
+  p.cTypedFile = ch.findClass("TypedFile");
   p.cComponent = ch.findClass("TComponent");
   p.cObject = ch.findClass("TObject");
   declareExceptionClasses(ch, p);
@@ -147,7 +150,6 @@ void declareSystemUnit(Checker& ch, Program& p, const SystemContext& ctx) {
   auto def = [&](const char* decl, NativeFn fn) {
     if (Routine* r = ch.declareRoutine(decl)) r->native = std::move(fn);
   };
-  ch.declareType("TDateTime", "double");
 
   // Conversions
   def("function IntToStr(Value: Int64): string", [](NativeCall& c) { return Value(std::to_string(c.integer(0))); });

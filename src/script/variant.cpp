@@ -41,6 +41,25 @@ Family familyOf(const Value& v) { return familyOf(variantType(v)); }
                         "Could not convert variant of type (" + varTypeText(from) + ") into type (" + varTypeText(to) + ")");
 }
 
+// A value too large for the integer type it goes to (300 into a Byte, a float past Int64).
+[[noreturn]] void overflowError(std::int64_t from, std::int64_t to) {
+  throw PascalException("EVariantOverflowError",
+                        "Overflow while converting variant of type (" + varTypeText(from) + ") into type (" + varTypeText(to) + ")");
+}
+
+// Whether an integer fits the integer type of a VarType code; other codes take any.
+bool fits(std::int64_t v, std::int64_t code) {
+  switch (code) {
+    case varShortInt: return v >= INT8_MIN && v <= INT8_MAX;
+    case varByte: return v >= 0 && v <= UINT8_MAX;
+    case varSmallint: return v >= INT16_MIN && v <= INT16_MAX;
+    case varWord: return v >= 0 && v <= UINT16_MAX;
+    case varInteger: return v >= INT32_MIN && v <= INT32_MAX;
+    case varLongWord: return v >= 0 && v <= UINT32_MAX;
+    default: return true;
+  }
+}
+
 bool isBooleanText(std::string_view s, bool& out) {
   if (sameName(s, "true")) return out = true, true;
   if (sameName(s, "false")) return out = false, true;
@@ -48,10 +67,11 @@ bool isBooleanText(std::string_view s, bool& out) {
 }
 
 // An integer from a double, rounding halves to even as Object Pascal's variant conversion
-// does; out of Int64's range is a cast error.
+// does; out of Int64's range is an overflow (NaN has no integer at all).
 std::int64_t rounded(double d, std::int64_t from, std::int64_t to) {
   const double r = std::nearbyint(d);
-  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) castError(from, to);
+  if (std::isnan(r)) castError(from, to);
+  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18)) overflowError(from, to);
   return static_cast<std::int64_t>(r);
 }
 
@@ -140,7 +160,9 @@ std::string varTypeText(std::int64_t code) {
 
 // ---- conversions ----
 
-std::int64_t variantToInteger(const Value& v, std::int64_t target) {
+namespace {
+
+std::int64_t anyInteger(const Value& v, std::int64_t target) {
   const Value& x = payloadOf(v);
   switch (familyOf(v)) {
     case Family::Empty: return 0;
@@ -160,6 +182,16 @@ std::int64_t variantToInteger(const Value& v, std::int64_t target) {
     case Family::Null: break;
   }
   castError(variantType(v), target);
+}
+
+}  // namespace
+
+// The value must fit the target type: a variant converts to a narrower integer only when
+// it holds one of that type's values, as Object Pascal's Variants unit refuses it.
+std::int64_t variantToInteger(const Value& v, std::int64_t target) {
+  const std::int64_t i = anyInteger(v, target);
+  if (!fits(i, target)) overflowError(variantType(v), target);
+  return i;
 }
 
 double variantToDouble(const Value& v, std::int64_t target) {
@@ -204,6 +236,13 @@ bool variantToBoolean(const Value& v) {
   castError(variantType(v), varBoolean);
 }
 
+double variantToDateTime(const Value& v) {
+  if (familyOf(v) != Family::String) return variantToDouble(v, varDate);
+  double dt = 0;
+  if (!parseDateTimeText(payloadOf(v).text(), dt)) castError(variantType(v), varDate);
+  return dt;
+}
+
 std::string variantToString(const Value& v) {
   const Value& x = payloadOf(v);
   switch (familyOf(v)) {
@@ -226,8 +265,8 @@ Value variantAsType(const Value& v, std::int64_t code) {
     case varNull: return nullVariant();
     case varSingle:
     case varDouble:
-    case varCurrency:
-    case varDate: return makeVariant(code, Value(variantToDouble(v, code)));
+    case varCurrency: return makeVariant(code, Value(variantToDouble(v, code)));
+    case varDate: return makeVariant(code, Value(variantToDateTime(v)));
     case varBoolean: return makeVariant(code, Value(variantToBoolean(v)));
     case varOleStr:
     case varString:

@@ -55,12 +55,17 @@ std::string varTypeText(std::int64_t code);
 // ---- conversions ----
 // Each raises EVariantTypeCastError ("Could not convert variant of type (String) into type
 // (Integer)") where the value has no such reading; Null has none but as a variant. The
-// target code names the type in that message.
+// target code names the type in that message. An integer target's code also bounds the
+// value: one outside its type (300 for varByte, a float past Int64) raises
+// EVariantOverflowError ("Overflow while converting variant of type (Integer) into type (Byte)").
 
 std::int64_t variantToInteger(const Value& v, std::int64_t target = varInt64);
 double variantToDouble(const Value& v, std::int64_t target = varDouble);
 bool variantToBoolean(const Value& v);
 std::string variantToString(const Value& v);
+// A date-time: a text as StrToDateTime reads it ("13.12.2026 10:30" in the regional order,
+// else EVariantTypeCastError into type (Date)), a number as the days it counts.
+double variantToDateTime(const Value& v);
 // VarToStr: Null reads as the empty text.
 std::string variantText(const Value& v);
 // VarAsType: the same value as a variant of another code.

@@ -85,91 +85,6 @@ double incMonth(double dt, std::int64_t months) {
   return dateOf(y, m, d) + (dt >= 0 ? 1 : -1) * std::fabs(dt - std::trunc(dt));
 }
 
-// The numbers of a text split at any character that is not a digit; false on letters.
-bool numbers(std::string_view s, std::vector<std::int64_t>& out) {
-  std::int64_t v = -1;
-  for (char c : s) {
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      v = (v < 0 ? 0 : v) * 10 + (c - '0');
-      if (v > 99999) return false;
-    } else if (std::isalpha(static_cast<unsigned char>(c))) {
-      return false;
-    } else if (v >= 0) {
-      out.push_back(v);
-      v = -1;
-    }
-  }
-  if (v >= 0) out.push_back(v);
-  return true;
-}
-
-// A date in the order of the regional pattern (day, month, year by default); a missing
-// year is this year's, a two-digit one lies in this century.
-bool parseDate(std::string_view s, double& out) {
-  std::vector<std::int64_t> n;
-  if (!numbers(s, n) || n.size() < 2 || n.size() > 3) return false;
-  const std::string pattern = shortDatePattern();
-  const std::size_t dPos = pattern.find('d'), mPos = pattern.find('m'), yPos = pattern.find('y');
-  std::int64_t y = 0, m = 0, d = 0;
-  const int thisYear = decodeDateTime(now()).year;
-  if (n.size() == 2) {
-    const bool dayFirst = dPos < mPos;
-    d = dayFirst ? n[0] : n[1];
-    m = dayFirst ? n[1] : n[0];
-    y = thisYear;
-  } else if (yPos < dPos && yPos < mPos) {
-    y = n[0], m = mPos < dPos ? n[1] : n[2], d = mPos < dPos ? n[2] : n[1];
-  } else {
-    d = dPos < mPos ? n[0] : n[1];
-    m = dPos < mPos ? n[1] : n[0];
-    y = n[2];
-  }
-  if (y < 100 && n.size() == 3) y += thisYear / 100 * 100;
-  if (!validDate(y, m, d)) return false;
-  out = dateOf(y, m, d);
-  return true;
-}
-
-// hh[:nn[:ss[.zzz]]] with an optional AM or PM.
-bool parseTime(std::string_view s, double& out) {
-  std::string text(s);
-  int shift = -1;  // -1: 24-hour clock
-  for (const char* marker : {"AM", "PM", "am", "pm"}) {
-    const std::size_t at = text.find(marker);
-    if (at != std::string::npos) {
-      shift = marker[0] == 'P' || marker[0] == 'p' ? 12 : 0;
-      text.erase(at, 2);
-    }
-  }
-  std::vector<std::int64_t> n;
-  if (!numbers(text, n) || n.empty() || n.size() > 4) return false;
-  n.resize(4, 0);
-  if (shift >= 0) {
-    if (n[0] < 1 || n[0] > 12) return false;
-    n[0] = n[0] % 12 + shift;
-  }
-  if (!validTime(n[0], n[1], n[2], n[3])) return false;
-  out = timeOf(n[0], n[1], n[2], n[3]);
-  return true;
-}
-
-bool parseDateTime(std::string_view s, double& out) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  s = s.substr(b, e - b);
-  const std::size_t space = s.find(' ');
-  double date = 0, time = 0;
-  if (space == std::string_view::npos) {
-    if (parseDate(s, date)) return out = date, true;
-    if (parseTime(s, time)) return out = time, true;
-    return false;
-  }
-  if (!parseDate(s.substr(0, space), date) || !parseTime(s.substr(space + 1), time)) return false;
-  out = date + time;
-  return true;
-}
-
 Value parsed(const NativeCall& c, bool (*parse)(std::string_view, double&), const char* what) {
   double v = 0;
   if (!parse(c.text(0), v)) throw script::PascalException("EConvertError", "'" + c.arg(0).asString() + "' is not a valid " + what);
@@ -575,13 +490,13 @@ class DateUtilsImport final : public TableImport {
          [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), kSecondsPerDay)); }},
         {"function MilliSecondsBetween(const ANow, AThen: TDateTime): Int64",
          [](NativeCall& c) { return Value(unitsBetween(c.real(0), c.real(1), kMillisecondsPerDay)); }},
-        {"function StrToDate(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseDate, "date"); }},
-        {"function StrToTime(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseTime, "time"); }},
+        {"function StrToDate(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseDateText, "date"); }},
+        {"function StrToTime(const S: string): TDateTime", [](NativeCall& c) { return parsed(c, parseTimeText, "time"); }},
         {"function StrToDateTime(const S: string): TDateTime",
-         [](NativeCall& c) { return parsed(c, parseDateTime, "date and time"); }},
+         [](NativeCall& c) { return parsed(c, parseDateTimeText, "date and time"); }},
         {"function TryStrToDate(const S: string; var Value: TDateTime): Boolean", [](NativeCall& c) {
            double v = 0;
-           if (!parseDate(c.text(0), v)) return Value(false);
+           if (!parseDateText(c.text(0), v)) return Value(false);
            c.arg(1) = Value(v);
            return Value(true);
          }},

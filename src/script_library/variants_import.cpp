@@ -79,7 +79,7 @@ class VariantsImport final : public TableImport {
         {"function VarAsType(const V: Variant; AVarType: TVarType): Variant",
          [](NativeCall& c) { return script::variantAsType(c.arg(0), c.integer(1)); }},
         {"function VarToDateTime(const V: Variant): TDateTime",
-         [](NativeCall& c) { return Value(script::variantToDouble(c.arg(0), script::varDate)); }},
+         [](NativeCall& c) { return Value(script::variantToDateTime(c.arg(0))); }},
         {"function VarFromDateTime(const DateTime: TDateTime): Variant",
          [](NativeCall& c) { return script::makeVariant(script::varDate, Value(c.real(0))); }},
     };

@@ -43,6 +43,12 @@ const ErrorCase kCompileErrors[] = {
     {"set_current_folder", "begin\n  if SetCurrentDir('..') then;\nend.",
      "[Error] (2:6): Changing the current folder is not offered to scripts (kelmo finds its own files there): "
      "'SetCurrentDir' cannot be used"},
+    {"typed_file_wrong_record", "type TR = record A: Integer; end;\nvar f: file of TR;\nbegin\n  Write(f, 5);\nend.",
+     "[Error] (4:12): Incompatible types: 'record' and 'integer'"},
+    {"typed_file_read_into_other_type", "var f: file of Double; i: Integer;\nbegin\n  Read(f, i);\nend.",
+     "[Error] (3:11): Incompatible types: 'integer' and 'double'"},
+    {"typed_file_append", "var f: file of Double;\nbegin\n  Append(f);\nend.",
+     "[Error] (3:10): Types of actual and formal var parameters must be identical: 'TextFile' and 'file of double'"},
 };
 
 const ErrorCase kRuntimeErrors[] = {
@@ -156,6 +162,20 @@ const ErrorCase kRuntimeErrors[] = {
      "Exception: FileDateToDateTime: argument 1 (FileDate): 2162719 is not a DOS date and time"},
     {"file_date_in_a_search", "var sr: TSearchRec;\nbegin\n  FileDateToDateTime(sr.Time);\nend.",
      "Exception: FileDateToDateTime: argument 1 (FileDate): 0 is not a DOS date and time"},
+    {"io_code_left_pending", "var f: TextFile;\nbegin\n  {$I-}\n  Reset(f);\n  {$I+}\n  Rewrite(f);\nend.",
+     "Exception: I/O error 102"},
+    {"io_missing_file_left_pending",
+     "var f: TextFile;\nbegin\n  AssignFile(f, 'missing.txt');\n  {$I-} Reset(f); {$I+}\n  CloseFile(f);\nend.",
+     "Exception: File not found"},
+    {"io_checks_on_again",
+     "var f: TextFile;\nbegin\n  {$IOCHECKS OFF}\n  Reset(f);\n  if IOResult <> 102 then Exit;\n  {$IOCHECKS ON}\n  Reset(f);\nend.",
+     "Exception: File not assigned: AssignFile names the file first"},
+    {"variant_overflow_to_byte", "var v: Variant; b: Byte;\nbegin\n  v := 300;\n  b := v;\nend.",
+     "Exception: Overflow while converting variant of type (Integer) into type (Byte)"},
+    {"variant_float_past_int64", "var v: Variant; i: Int64;\nbegin\n  v := 1e19;\n  i := v;\nend.",
+     "Exception: Overflow while converting variant of type (Double) into type (Int64)"},
+    {"variant_text_to_date_time", "var v: Variant; dt: TDateTime;\nbegin\n  v := 'soon';\n  dt := v;\nend.",
+     "Exception: Could not convert variant of type (String) into type (Date)"},
     {"variant_as_unknown_type", "begin\n  VarAsType(1, 999);\nend.",
      "Exception: Could not convert variant of type (Integer) into type ($999)"},
 };
