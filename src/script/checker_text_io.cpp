@@ -225,7 +225,7 @@ void Checker::Impl::typedFileStatement(Stmt& s, std::vector<ExprPtr>& args, bool
     const int row = item->row, col = item->col;
     if (item->op == Op::Formatted) return error(*item, "Write parameters ('X:8:3') are allowed only in Write, WriteLn and Str");
     std::vector<ExprPtr> callArgs;
-    callArgs.push_back(copyDesignator(file));
+    callArgs.push_back(cloneExpr(file));
     if (reading) {
       if (!resultTarget(*item)) expectValue(item);
       if (failed(item)) return;
