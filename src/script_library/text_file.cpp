@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 
 #include "script/script_engine.h"
@@ -26,110 +25,49 @@ TextFile::~TextFile() {
   if (mode_ == Mode::Output && !buffer_.empty()) out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
 }
 
-std::string ioErrorMessage(int code) {
-  switch (code) {
-    case io_error::kFileNotFound: return "File not found";
-    case io_error::kPathNotFound: return "Invalid filename";
-    case io_error::kTooManyOpenFiles: return "Too many open files";
-    case io_error::kAccessDenied: return "File access denied";
-    case io_error::kReadFault: return "Read beyond end of file";
-    case io_error::kWriteFault: return "Disk full";
-    case io_error::kInvalidInput: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(code);
-  }
-}
-
-void TextFile::fail(const std::string& message, int code) const {
-  throw script::PascalException("EInOutError", message, code);
-}
-
-// Windows' codes: a missing folder on the way is "path not found", a folder or a
-// write-protected file is "access denied".
-int TextFile::systemCode(int error) const { return systemIoCode(error, path_); }
-
-int systemIoCode(int error, const fs::path& path) {
-  switch (error) {
-    case ENOENT: {
-      std::error_code ignored;
-      const fs::path folder = path.parent_path();
-      return folder.empty() || fs::is_directory(folder, ignored) ? io_error::kFileNotFound : io_error::kPathNotFound;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG: return io_error::kPathNotFound;
-    case EMFILE:
-    case ENFILE: return io_error::kTooManyOpenFiles;
-    case ENOSPC: return io_error::kWriteFault;
-    default: return io_error::kAccessDenied;
-  }
-}
-
-void TextFile::mustBeAssigned() const {
-  if (!assigned_) fail("File not assigned: AssignFile names the file first", io_error::kNotAssigned);
-}
-
 void TextFile::assign(std::string name, const ScriptFileNames& names) {
   if (mode_ != Mode::Closed) close();
-  fs::path path;
-  try {
-    path = names.resolve(name);
-  } catch (const std::exception& e) {
-    fail(e.what(), io_error::kAccessDenied);
-  }
-  name_ = std::move(name);
-  path_ = std::move(path);
-  assigned_ = true;
+  file_.assign(std::move(name), names);
 }
 
 void TextFile::reset() {
-  mustBeAssigned();
+  file_.mustBeAssigned();
   if (mode_ != Mode::Closed) close();
-  std::error_code error;
-  if (fs::is_directory(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
+  file_.refuseFolder("open");
   errno = 0;
-  in_.open(path_, std::ios::binary);
-  if (!in_.is_open()) {
-    const int why = errno != 0 ? errno : ENOENT;
-    fail("Cannot open file " + quoted() + ". " + std::strerror(why), systemCode(why));
-  }
+  in_.open(file_.path(), std::ios::binary);
+  if (!in_.is_open()) file_.failSystem("open", errno != 0 ? errno : ENOENT);
   buffer_.clear();
   next_ = 0;
   mode_ = Mode::Input;
 }
 
 void TextFile::rewrite() {
-  mustBeAssigned();
+  file_.mustBeAssigned();
   if (mode_ != Mode::Closed) close();
-  std::error_code error;
-  if (fs::is_directory(path_, error)) fail("Cannot create file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
+  file_.refuseFolder("create");
   errno = 0;
-  out_.open(path_, std::ios::binary | std::ios::trunc);
-  if (!out_.is_open()) {
-    const int why = errno != 0 ? errno : EACCES;
-    fail("Cannot create file " + quoted() + ". " + std::strerror(why), systemCode(why));
-  }
+  out_.open(file_.path(), std::ios::binary | std::ios::trunc);
+  if (!out_.is_open()) file_.failSystem("create", errno != 0 ? errno : EACCES);
   buffer_.clear();
   mode_ = Mode::Output;
 }
 
 void TextFile::append() {
-  mustBeAssigned();
+  file_.mustBeAssigned();
   if (mode_ != Mode::Closed) close();
+  file_.refuseFolder("open");
   std::error_code error;
-  if (fs::is_directory(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
-  if (!fs::exists(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(ENOENT), systemCode(ENOENT));
+  if (!fs::exists(file_.path(), error)) file_.failSystem("open", ENOENT);
   errno = 0;
-  out_.open(path_, std::ios::binary | std::ios::app);
-  if (!out_.is_open()) {
-    const int why = errno != 0 ? errno : EACCES;
-    fail("Cannot open file " + quoted() + ". " + std::strerror(why), systemCode(why));
-  }
+  out_.open(file_.path(), std::ios::binary | std::ios::app);
+  if (!out_.is_open()) file_.failSystem("open", errno != 0 ? errno : EACCES);
   buffer_.clear();
   mode_ = Mode::Output;
 }
 
 void TextFile::close() {
-  mustBeAssigned();
-  if (mode_ == Mode::Closed) fail("File not open: " + quoted(), io_error::kNotOpen);
+  mustBeOpen();
   const Mode was = mode_;
   mode_ = Mode::Closed;
   if (was == Mode::Input) {
@@ -143,48 +81,40 @@ void TextFile::close() {
   out_.close();
   const bool failed = out_.fail();
   out_.clear();
-  if (failed) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kWriteFault);
+  if (failed) file_.failWriting();
 }
 
 void TextFile::flush() {
-  mustBeAssigned();
-  if (mode_ == Mode::Closed) fail("File not open: " + quoted(), io_error::kNotOpen);
+  mustBeOpen();
   if (mode_ == Mode::Output) {
     writeOut();
     out_.flush();
-    if (!out_) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kWriteFault);
+    if (!out_) file_.failWriting();
   }
 }
 
-void TextFile::erase() {
-  mustBeAssigned();
-  if (mode_ != Mode::Closed) fail("Cannot erase file " + quoted() + ": it is open", io_error::kSharingViolation);
-  std::error_code error;
-  // Erase deletes files only: a folder is refused as Windows refuses it.
-  if (fs::is_directory(path_, error))
-    fail("Cannot erase file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
-  if (!fs::remove(path_, error))
-    fail("Cannot erase file " + quoted() + ". " + (error ? error.message() : std::string(std::strerror(ENOENT))),
-         systemCode(error ? error.value() : ENOENT));
+void TextFile::erase() { file_.erase(mode_ != Mode::Closed); }
+
+void TextFile::mustBeOpen() const {
+  file_.mustBeAssigned();
+  if (mode_ == Mode::Closed) file_.fail("File not open: " + file_.quoted(), io_error::kNotOpen);
 }
 
 void TextFile::forOutput() {
-  mustBeAssigned();
-  if (mode_ == Mode::Closed) fail("File not open: " + quoted(), io_error::kNotOpen);
-  if (mode_ == Mode::Input) fail("File not open for output: " + quoted() + " was opened with Reset", io_error::kNotOpenForOutput);
+  mustBeOpen();
+  if (mode_ == Mode::Input) file_.fail("File not open for output: " + file_.quoted() + " was opened with Reset", io_error::kNotOpenForOutput);
 }
 
 void TextFile::forInput() {
-  mustBeAssigned();
-  if (mode_ == Mode::Closed) fail("File not open: " + quoted(), io_error::kNotOpen);
-  if (mode_ == Mode::Output) fail("File not open for input: " + quoted() + " was opened for writing", io_error::kNotOpenForInput);
+  mustBeOpen();
+  if (mode_ == Mode::Output) file_.fail("File not open for input: " + file_.quoted() + " was opened for writing", io_error::kNotOpenForInput);
 }
 
 void TextFile::writeOut() {
   if (buffer_.empty()) return;
   out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
   buffer_.clear();
-  if (!out_) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kWriteFault);
+  if (!out_) file_.failWriting();
 }
 
 void TextFile::write(std::string_view text) {
@@ -198,7 +128,7 @@ int TextFile::peek() {
     buffer_.resize(kBlock);
     in_.read(buffer_.data(), static_cast<std::streamsize>(kBlock));
     const auto got = static_cast<std::size_t>(in_.gcount());
-    if (in_.bad()) fail("Cannot read file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kReadFault);
+    if (in_.bad()) file_.failReading();
     buffer_.resize(got);
     next_ = 0;
     if (got == 0) return -1;
@@ -282,7 +212,7 @@ std::int64_t TextFile::readInteger() {
   const std::string text = token();
   std::int64_t v = 0;
   if (text.empty()) return 0;
-  if (!script::parseInteger(text, v)) fail("Invalid numeric input in " + quoted() + ": '" + text + "'", io_error::kInvalidInput);
+  if (!script::parseInteger(text, v)) file_.fail("Invalid numeric input in " + file_.quoted() + ": '" + text + "'", io_error::kInvalidInput);
   return v;
 }
 
@@ -297,7 +227,7 @@ double TextFile::readReal() {
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data() + i, end, v);
   if (i == text.size() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v))
-    fail("Invalid numeric input in " + quoted() + ": '" + text + "'", io_error::kInvalidInput);
+    file_.fail("Invalid numeric input in " + file_.quoted() + ": '" + text + "'", io_error::kInvalidInput);
   return negative ? -v : v;
 }
 

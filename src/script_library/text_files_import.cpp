@@ -23,16 +23,14 @@ using script::Value;
 // The file of a TextFile argument (argument 0, a var parameter).
 TextFile& file(const NativeCall& c) {
   auto* f = c.arg(0).isEngineObject() ? nullptr : c.arg(0).objectAs<TextFile>();
-  if (f == nullptr)
-    throw script::PascalException("EInOutError", "File not assigned: AssignFile names the file first", io_error::kNotAssigned);
+  if (f == nullptr) failNotAssigned();
   return *f;
 }
 
 // The file of a typed file argument (argument 0, a var parameter).
 TypedFile& typed(const NativeCall& c) {
   auto* f = c.arg(0).isEngineObject() ? nullptr : c.arg(0).objectAs<TypedFile>();
-  if (f == nullptr)
-    throw script::PascalException("EInOutError", "File not assigned: AssignFile names the file first", io_error::kNotAssigned);
+  if (f == nullptr) failNotAssigned();
   return *f;
 }
 

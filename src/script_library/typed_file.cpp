@@ -1,75 +1,44 @@
 #include "script_library/typed_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <system_error>
-
-#include "script/script_engine.h"
-#include "script_library/text_file.h"
 
 namespace kelmo::script_library {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kNegativeSeek = 131;  // Windows' code for a seek before the start
 
 }  // namespace
 
-void TypedFile::fail(const std::string& message, int code) const {
-  throw script::PascalException("EInOutError", message, code);
-}
-
-void TypedFile::mustBeAssigned() const {
-  if (!assigned_) fail("File not assigned: AssignFile names the file first", io_error::kNotAssigned);
-}
-
 void TypedFile::mustBeOpen() const {
-  mustBeAssigned();
-  if (!open_) fail("File not open: " + quoted(), io_error::kNotOpen);
+  file_.mustBeAssigned();
+  if (!open_) file_.fail("File not open: " + file_.quoted(), io_error::kNotOpen);
 }
 
 void TypedFile::assign(std::string name, const ScriptFileNames& names, std::int64_t recordSize) {
   if (open_) close();
-  fs::path path;
-  try {
-    path = names.resolve(name);
-  } catch (const std::exception& e) {
-    fail(e.what(), io_error::kAccessDenied);
-  }
-  name_ = std::move(name);
-  path_ = std::move(path);
+  file_.assign(std::move(name), names);
   recordSize_ = recordSize > 0 ? recordSize : 1;
-  assigned_ = true;
 }
 
 void TypedFile::reset() {
-  mustBeAssigned();
+  file_.mustBeAssigned();
   if (open_) close();
-  std::error_code error;
-  if (fs::is_directory(path_, error)) fail("Cannot open file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
+  file_.refuseFolder("open");
   errno = 0;
-  file_.open(path_, std::ios::binary | std::ios::in | std::ios::out);
-  if (!file_.is_open()) {
-    const int why = errno != 0 ? errno : ENOENT;
-    fail("Cannot open file " + quoted() + ". " + std::strerror(why), systemIoCode(why, path_));
-  }
+  stream_.open(file_.path(), std::ios::binary | std::ios::in | std::ios::out);
+  if (!stream_.is_open()) file_.failSystem("open", errno != 0 ? errno : ENOENT);
   open_ = true;
   position_ = 0;
 }
 
 void TypedFile::rewrite() {
-  mustBeAssigned();
+  file_.mustBeAssigned();
   if (open_) close();
-  std::error_code error;
-  if (fs::is_directory(path_, error)) fail("Cannot create file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
+  file_.refuseFolder("create");
   errno = 0;
-  file_.open(path_, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
-  if (!file_.is_open()) {
-    const int why = errno != 0 ? errno : EACCES;
-    fail("Cannot create file " + quoted() + ". " + std::strerror(why), systemIoCode(why, path_));
-  }
+  stream_.open(file_.path(), std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+  if (!stream_.is_open()) file_.failSystem("create", errno != 0 ? errno : EACCES);
   open_ = true;
   position_ = 0;
 }
@@ -77,57 +46,47 @@ void TypedFile::rewrite() {
 void TypedFile::close() {
   mustBeOpen();
   open_ = false;
-  file_.close();
-  const bool failed = file_.fail();
-  file_.clear();
-  if (failed) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kWriteFault);
+  stream_.close();
+  const bool failed = stream_.fail();
+  stream_.clear();
+  if (failed) file_.failWriting();
 }
 
-void TypedFile::erase() {
-  mustBeAssigned();
-  if (open_) fail("Cannot erase file " + quoted() + ": it is open", io_error::kSharingViolation);
-  std::error_code error;
-  if (fs::is_directory(path_, error))
-    fail("Cannot erase file " + quoted() + ". " + std::strerror(EISDIR), io_error::kAccessDenied);
-  if (!fs::remove(path_, error))
-    fail("Cannot erase file " + quoted() + ". " + (error ? error.message() : std::string(std::strerror(ENOENT))),
-         systemIoCode(error ? error.value() : ENOENT, path_));
-}
+void TypedFile::erase() { file_.erase(open_); }
 
 std::int64_t TypedFile::bytes() {
-  file_.clear();
-  file_.seekg(0, std::ios::end);
-  const auto end = static_cast<std::int64_t>(file_.tellg());
-  if (!file_ || end < 0) fail("Cannot read file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kReadFault);
+  stream_.clear();
+  stream_.seekg(0, std::ios::end);
+  const auto end = static_cast<std::int64_t>(stream_.tellg());
+  if (!stream_ || end < 0) file_.failReading();
   return end;
 }
 
 std::string TypedFile::read() {
   mustBeOpen();
   if (position_ + recordSize_ > bytes())
-    fail("Read beyond end of file " + quoted() + ": it has " + std::to_string(size()) + " records", io_error::kReadFault);
+    file_.fail("Read beyond end of file " + file_.quoted() + ": it has " + std::to_string(size()) + " records", io_error::kReadFault);
   std::string record(static_cast<std::size_t>(recordSize_), '\0');
-  file_.seekg(position_);
-  file_.read(record.data(), static_cast<std::streamsize>(recordSize_));
-  if (file_.gcount() != recordSize_)
-    fail("Cannot read file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kReadFault);
+  stream_.seekg(position_);
+  stream_.read(record.data(), static_cast<std::streamsize>(recordSize_));
+  if (stream_.gcount() != recordSize_) file_.failReading();
   position_ += recordSize_;
   return record;
 }
 
 void TypedFile::write(std::string_view record) {
   mustBeOpen();
-  file_.clear();
-  file_.seekp(position_);
-  file_.write(record.data(), static_cast<std::streamsize>(record.size()));
-  file_.flush();
-  if (!file_) fail("Cannot write file " + quoted() + ". " + std::strerror(errno != 0 ? errno : EIO), io_error::kWriteFault);
+  stream_.clear();
+  stream_.seekp(position_);
+  stream_.write(record.data(), static_cast<std::streamsize>(record.size()));
+  stream_.flush();
+  if (!stream_) file_.failWriting();
   position_ += static_cast<std::int64_t>(record.size());
 }
 
 void TypedFile::seek(std::int64_t record) {
   mustBeOpen();
-  if (record < 0) fail("Seek before the start of " + quoted() + ": record " + std::to_string(record), kNegativeSeek);
+  if (record < 0) file_.fail("Seek before the start of " + file_.quoted() + ": record " + std::to_string(record), kNegativeSeek);
   position_ = record * recordSize_;
 }
 

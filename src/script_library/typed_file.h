@@ -4,13 +4,14 @@
 // (script/memory_layout.h turns the values into bytes and back). Reset opens an existing
 // file and Rewrite an empty one, both for reading and writing, at record 0; Seek goes to a
 // record, FileSize and FilePos count in records. Failures raise EInOutError naming the file
-// with Object Pascal's code (text_file.h's io_error): reading past the last record is 100.
+// with Object Pascal's code (assigned_file.h): reading past the last record is 100.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
+#include "script_library/assigned_file.h"
 #include "script_library/script_file_names.h"
 
 namespace kelmo::script_library {
@@ -37,17 +38,12 @@ class TypedFile {
   bool eof();
 
  private:
-  void mustBeAssigned() const;
   void mustBeOpen() const;
   std::int64_t bytes();
-  [[noreturn]] void fail(const std::string& message, int code) const;
-  std::string quoted() const { return "\"" + name_ + "\""; }
 
-  std::string name_;
-  std::filesystem::path path_;
-  bool assigned_ = false;
+  AssignedFile file_;
   bool open_ = false;
-  std::fstream file_;
+  std::fstream stream_;
   std::int64_t recordSize_ = 1;
   std::int64_t position_ = 0;  // in bytes
 };
