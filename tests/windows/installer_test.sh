@@ -13,10 +13,12 @@
 #     in Documents stays with everything in it;
 #   - /S /DESKTOPICON /D=<another folder> installs there with a desktop icon, and the entry's
 #     QuietUninstallString takes all of it away again.
-# Usage: installer_test.sh EMULATOR KELMO_EXE KELMO_COM MAKE_INSTALLER_SCRIPT WORK_DIR
-# Exits with 77 (a skip for CTest) when makensis is not installed.
+# Usage: installer_test.sh EMULATOR STRIP KELMO_EXE KELMO_COM MAKE_INSTALLER_SCRIPT WORK_DIR
+#   STRIP  the toolchain's strip: the programs go in stripped, as in the packages
+# Exits with 77 (a skip for CTest) when makensis is not installed. The installer stays in
+# WORK_DIR/out.
 set -euo pipefail
-emulator=$1 kelmo_exe=$2 kelmo_com=$3 make_installer=$4 dir=$5
+emulator=$1 strip=$2 kelmo_exe=$3 kelmo_com=$4 make_installer=$5 dir=$6
 
 command -v makensis >/dev/null || { echo "SKIPPED: no makensis (Debian's nsis) to make the installer with"; exit 77; }
 for tool in wineserver winepath strings cmp; do
@@ -39,7 +41,7 @@ unset DISPLAY WAYLAND_DISPLAY KELMO_MODULE_LIBRARY KELMO_SIM KELMO_SIM_LOCK_DIR 
 mkdir -p "$HOME"
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX" "$HOME"
+  rm -rf "$WINEPREFIX" "$HOME" "$dir/programs"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
@@ -51,8 +53,8 @@ unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
 step "the installer from $(basename "$kelmo_exe") and $(basename "$kelmo_com")"
 mkdir programs
-cp "$kelmo_exe" programs/kelmo.exe
-cp "$kelmo_com" programs/kelmo.com
+"$strip" -o programs/kelmo.exe "$kelmo_exe"
+"$strip" -o programs/kelmo.com "$kelmo_com"
 installer=$(bash "$make_installer" x86_64 programs out 2>makensis.log | tail -n1) || fail "no installer: $(cat makensis.log)"
 [ -f "$installer" ] || fail "make-windows-installer.sh named no installer: '$installer'"
 echo "$(basename "$installer"): $(($(stat -c %s "$installer") / 1024)) KiB"
@@ -89,8 +91,8 @@ check_installed() {  # windows-folder
   for file in "${installed_files[@]}"; do
     [ -f "$unix/$file" ] || fail "$folder has no $file"
   done
-  cmp -s "$unix/kelmo.exe" programs/kelmo.exe || fail "$folder\\kelmo.exe is not the tree's"
-  cmp -s "$unix/kelmo.com" programs/kelmo.com || fail "$folder\\kelmo.com is not the tree's"
+  cmp -s "$unix/kelmo.exe" programs/kelmo.exe || fail "$folder\\kelmo.exe is not the tree's, stripped"
+  cmp -s "$unix/kelmo.com" programs/kelmo.com || fail "$folder\\kelmo.com is not the tree's, stripped"
   check_shortcut "$start_menu/kelmo.lnk" "$folder" "--user-folder"
   check_shortcut "$start_menu/kelmo (simulated module).lnk" "$folder" "--user-folder --simulated"
 
@@ -117,7 +119,8 @@ check_uninstalled() {  # windows-folder
   [ ! -e "$unix" ] || fail "$1 is still there after the uninstall: $(ls -A "$unix")"
   [ ! -e "$start_menu" ] || fail "the Start menu's kelmo folder is still there"
   [ ! -e "$public_desktop/kelmo.lnk" ] || fail "the desktop icon is still there"
-  [ -z "$(wine reg query "$key" 2>/dev/null | tr -d '\r')" ] || fail "the entry in the list of programs is still there"
+  # reg says so on its standard output too: its exit code tells.
+  ! wine reg query "$key" >reg.txt 2>&1 || fail "the entry in the list of programs is still there: $(cat reg.txt)"
   echo "$1, the shortcuts and the entry are gone"
 }
 
@@ -189,7 +192,10 @@ echo "$documents_windows\\kelmo stays: $(ls "$user" | tr '\n' ' ')"
 
 step "silent install with /DESKTOPICON /D="
 other_folder='C:\Rig programs\kelmo 2'
-wine "$installer" /S /DESKTOPICON "/D=$other_folder" || fail "the install into $other_folder ended with $?"
+# As typed at a command prompt: /D= takes the rest of the command line, unquoted. Wine
+# would quote one argument with spaces, so the words go one by one and it joins them.
+read -ra folder_words <<<"/D=$other_folder"
+wine "$installer" /S /DESKTOPICON "${folder_words[@]}" || fail "the install into $other_folder ended with $?"
 settle
 check_installed "$other_folder"
 [ ! -e "$(unix_path "$program_folder")" ] || fail "/D= installed into Program Files all the same"
