@@ -38,6 +38,9 @@ step() { echo "--- $*"; }
 export WINEPREFIX=$dir/prefix HOME=$dir/home WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY KELMO_MODULE_LIBRARY KELMO_SIM KELMO_SIM_LOCK_DIR KELMO_DEBUG
+# Wine takes the display language from the locale: the installer speaks English here, and
+# the shortcuts have their English names.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
 mkdir -p "$HOME"
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
