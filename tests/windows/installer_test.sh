@@ -19,6 +19,7 @@
 # WORK_DIR/out.
 set -euo pipefail
 emulator=$1 strip=$2 kelmo_exe=$3 kelmo_com=$4 make_installer=$5 dir=$6
+source_dir=$(cd "$(dirname "$make_installer")/.." && pwd)
 
 command -v makensis >/dev/null || { echo "SKIPPED: no makensis (Debian's nsis) to make the installer with"; exit 77; }
 for tool in wineserver winepath strings cmp; do
@@ -96,6 +97,10 @@ check_installed() {  # windows-folder
   done
   cmp -s "$unix/kelmo.exe" programs/kelmo.exe || fail "$folder\\kelmo.exe is not the tree's, stripped"
   cmp -s "$unix/kelmo.com" programs/kelmo.com || fail "$folder\\kelmo.com is not the tree's, stripped"
+  cmp -s "$unix/kelmo.ini" "$source_dir/docs/kelmo.ini" || fail "$folder\\kelmo.ini is not the example"
+  cmp -s "$unix/kelmo-sim.cmd" "$source_dir/docs/windows/kelmo-sim.cmd" || fail "$folder\\kelmo-sim.cmd is not the tree's"
+  head -n1 "$unix/README.txt" | grep -q $'^\xEF\xBB\xBFkelmo .* для Windows (x86_64)\r$' ||
+    fail "$folder\\README.txt does not begin as the rig's README: $(head -n1 "$unix/README.txt")"
   check_shortcut "$start_menu/kelmo.lnk" "$folder" "--user-folder"
   check_shortcut "$start_menu/kelmo (simulated module).lnk" "$folder" "--user-folder --simulated"
 
