@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the Linux package, kelmo_<version>_<arch>.deb: /usr/bin/kelmo, the desktop entry
-# and its launcher, the icon in the hicolor theme, the manual page kelmo(1) and the example
+# (kelmo --user-folder), the icon in the hicolor theme, the manual page kelmo(1) and the example
 # settings script; then checks it: its fields and files, lintian and desktop-file-validate
 # where installed, and the packaged kelmo unpacked into a scratch root and run from there.
 # Usage: package-linux.sh [OUTPUT_DIR [BUILD_DIR]]
@@ -79,7 +79,7 @@ dpkg-deb --info "$deb" >"$work/info"
 grep -qx " Package: kelmo" "$work/info" || fail "the package is not named kelmo"
 grep -q "^ Depends: .*libqt6widgets6" "$work/info" || fail "the package does not depend on Qt's widgets"
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-for f in /usr/bin/kelmo /usr/lib/kelmo/kelmo-desktop /usr/share/applications/kelmo.desktop \
+for f in /usr/bin/kelmo /usr/share/applications/kelmo.desktop \
   /usr/share/man/man1/kelmo.1.gz /usr/share/kelmo/kelmo.ini /usr/share/doc/kelmo/copyright \
   /usr/share/icons/hicolor/scalable/apps/kelmo.svg /usr/share/icons/hicolor/16x16/apps/kelmo.png \
   /usr/share/icons/hicolor/256x256/apps/kelmo.png; do
@@ -116,4 +116,15 @@ mkdir "$work/slots"
   fail "the packaged kelmo's headless run failed: $(cat "$work/run.log")"
 data=$(LC_ALL=C sed -n "s/^ *FileName := '\(.*\)';.*/\1/p" "$work/rig/kelmo.ini")
 [ -s "$work/rig/${data:-test.dat}" ] || fail "the packaged kelmo's headless run wrote no data file"
-echo "package-linux: checked $(basename "$deb"): $(wc -l <"$work/contents") entries, kelmo --help, the manual page and a headless run"
+# What the desktop entry starts, for a user without an XDG documents folder: the folder
+# ~/kelmo made with the packaged example, and the run's data file there.
+grep -qx "Exec=/usr/bin/kelmo --user-folder" "$unpacked/usr/share/applications/kelmo.desktop" ||
+  fail "the desktop entry does not start kelmo --user-folder"
+mkdir "$work/home"
+(cd "$work" && env -u KELMO_MODULE_LIBRARY -u KELMO_SIM -u XDG_CONFIG_HOME -u XDG_DOCUMENTS_DIR HOME="$work/home" \
+  KELMO_SIM_LOCK_DIR="$work/slots" "$unpacked/usr/bin/kelmo" --user-folder --headless --duration 2 >"$work/user.log" 2>&1) ||
+  fail "the packaged kelmo --user-folder's headless run failed: $(cat "$work/user.log")"
+cmp -s "$work/home/kelmo/kelmo.ini" "$unpacked/usr/share/kelmo/kelmo.ini" ||
+  fail "kelmo --user-folder did not make ~/kelmo with the example settings script"
+[ -s "$work/home/kelmo/${data:-test.dat}" ] || fail "kelmo --user-folder wrote no data file in ~/kelmo"
+echo "package-linux: checked $(basename "$deb"): $(wc -l <"$work/contents") entries, kelmo --help, the manual page, a headless run and one in the user's folder"

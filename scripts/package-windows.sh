@@ -3,7 +3,9 @@
 # kelmo-<version>-windows-i686.zip, each a folder with the windowed kelmo.exe and its
 # console companion kelmo.com (MinGW-w64 cross-builds against the static Qt for Windows,
 # stripped), kelmo-sim.cmd, the example settings kelmo.ini (Windows-1251, CR LF) and
-# README.txt for the rig. Nothing else goes in: no vendor library, no test stand-in, no DLL.
+# README.txt for the rig; and beside each zip the installer of the same files,
+# kelmo-<version>-setup-<arch>.exe (scripts/make-windows-installer.sh, with NSIS).
+# Nothing else goes in: no vendor library, no test stand-in, no DLL.
 # Usage: package-windows.sh [OUTPUT_DIR]   (default: dist/ in the tree)
 # Qt for Windows comes from scripts/build-qt-windows.sh, which builds it once per
 # architecture (the i686 one only here) and reuses its cache after that. The x86_64 build is
@@ -14,20 +16,11 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 root=${KELMO_BUILD_ROOT:-$here}
 out=$(mkdir -p "${1:-$here/dist}" && cd "${1:-$here/dist}" && pwd)
 
-version=$(sed -n 's/^project(kelmo VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
-[ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
-
 source "$here/scripts/windows-build-common.sh"
+version=$(kelmo_version)
 use_ccache "${CCACHE_BASEDIR:-$here}"
 set_windows_options
-
-# The settings example must be what the script window writes: Windows-1251 with CR LF.
-ini=$here/docs/kelmo.ini
-iconv -f CP1251 -t UTF-8 "$ini" >/dev/null
-if [ "$(grep -c $'\r$' "$ini")" != "$(wc -l <"$ini")" ] || [ -n "$(tail -c1 "$ini" | tr -d '\n')" ]; then
-  echo "package-windows: $ini must end every line with CR LF" >&2
-  exit 1
-fi
+command -v makensis >/dev/null || { echo "package-windows: no makensis (Debian's nsis) for the installers" >&2; exit 1; }
 
 # The DLLs a program may import: Windows' own. The module library is loaded at run time,
 # and the MinGW runtime and Qt are linked in. The first line is kelmo's own; the others are
@@ -58,8 +51,8 @@ configure() {  # dir qt-prefix
   "$qt/bin/qt-cmake" -S "$here" -B "$dir" "${windows_options[@]}" >/dev/null
 }
 
-package() {  # arch triple build-dir bits
-  local arch=$1 triple=$2 dir=$3 bits=$4
+package() {  # arch triple build-dir
+  local arch=$1 triple=$2 dir=$3
   echo "=== kelmo $version for Windows $arch ==="
   local qt
   qt=$(qt_for_windows "$arch")
@@ -75,21 +68,14 @@ package() {  # arch triple build-dir bits
     check_imports "$triple" "$dir/src/app/$program" "$arch"
     "$triple-strip" -o "$stage/$name/$program" "$dir/src/app/$program"
   done
-  cp "$here/docs/windows/kelmo-sim.cmd" "$stage/$name/kelmo-sim.cmd"
-  cp "$ini" "$stage/$name/kelmo.ini"
-  # UTF-8 with a byte order mark: Notepad shows it right on any Windows, whatever the
-  # system's code page (Windows-1251 text would show right only where that is Russian).
-  {
-    printf '\xEF\xBB\xBF'
-    sed -e "s/@VERSION@/$version/g" -e "s/@ARCH@/$arch/g" -e "s/@BITS@/$bits/g" -e 's/$/\r/' \
-      "$here/docs/windows/README.txt"
-  } >"$stage/$name/README.txt"
+  stage_package_files "$stage/$name" "$arch"
   rm -f "$out/$name.zip"
   (cd "$stage" && zip -q -X -r "$out/$name.zip" "$name")
-  rm -rf "$stage"
   echo "$out/$name.zip:"
   unzip -l "$out/$name.zip"
+  bash "$here/scripts/make-windows-installer.sh" "$arch" "$stage/$name" "$out"
+  rm -rf "$stage"
 }
 
-package x86_64 x86_64-w64-mingw32 "$root/build-win64" 64
-package i686 i686-w64-mingw32 "$root/build-win32-window" 32
+package x86_64 x86_64-w64-mingw32 "$root/build-win64"
+package i686 i686-w64-mingw32 "$root/build-win32-window"

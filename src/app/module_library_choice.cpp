@@ -99,9 +99,14 @@ std::shared_ptr<ModuleLibrary> chooseModuleLibraryFromEnvironment(std::string& e
 #endif
 }
 
-bool chooseModuleLibraryAtStartup(std::string* written) {
+std::shared_ptr<ModuleLibrary> chooseModuleLibrary(ModuleLibrarySource source, std::string& error) {
+  if (source == ModuleLibrarySource::Simulated) return simulatedModule(error);
+  return chooseModuleLibraryFromEnvironment(error);
+}
+
+bool chooseModuleLibraryAtStartup(ModuleLibrarySource source, std::string* written) {
   std::string error;
-  std::shared_ptr<ModuleLibrary> library = chooseModuleLibraryFromEnvironment(error);
+  std::shared_ptr<ModuleLibrary> library = chooseModuleLibrary(source, error);
   if (!library) {
     writeConsoleLine(stderr, "kelmo: " + error);
     if (written != nullptr) *written = "kelmo: " + error;

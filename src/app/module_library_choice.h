@@ -19,10 +19,17 @@ namespace kelmo {
 // also says how to start on the simulator.
 std::shared_ptr<ModuleLibrary> chooseModuleLibraryFromEnvironment(std::string& error);
 
-// Puts the environment's choice in use. On a bad choice writes "kelmo: " and the
-// message to standard error (and into *written when given) and returns false: the program
-// ends with kBadModuleLibraryExitCode.
-bool chooseModuleLibraryAtStartup(std::string* written = nullptr);
+// Where the program's module library comes from: the environment as above, or the
+// simulated module whatever KELMO_MODULE_LIBRARY says (--simulated: a shortcut can give an
+// option but set no variable). KELMO_SIM configures the simulated module either way.
+enum class ModuleLibrarySource { Environment, Simulated };
+
+std::shared_ptr<ModuleLibrary> chooseModuleLibrary(ModuleLibrarySource source, std::string& error);
+
+// Puts the choice in use. On a bad choice writes "kelmo: " and the message to standard
+// error (and into *written when given) and returns false: the program ends with
+// kBadModuleLibraryExitCode.
+bool chooseModuleLibraryAtStartup(ModuleLibrarySource source, std::string* written = nullptr);
 
 inline constexpr int kBadModuleLibraryExitCode = 2;
 

@@ -167,7 +167,7 @@ struct FileFacts {
 // What Windows would report of a file or folder. Linux has no archive, hidden or system
 // bits: a file counts as archived (as every new file on Windows is), a name that starts
 // with a dot as hidden, and read-only is the owner's missing write permission.
-FileFacts factsOf(const fs::path& path, std::string_view name) {
+FileFacts factsOf(const fs::path& path, [[maybe_unused]] std::string_view name) {
   std::error_code error;
   const fs::file_status link = fs::symlink_status(path, error);
   if (error || !fs::exists(link)) return {};

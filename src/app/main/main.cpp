@@ -11,6 +11,7 @@
 #include "app/report/report_command.h"
 #include "app/run_script_command.h"
 #include "app/script_startup.h"
+#include "app/user_folder.h"
 #include "app/version.h"
 #include "platform/command_options.h"
 #include "platform/console_text.h"
@@ -56,6 +57,13 @@ constexpr kelmo::CommandOption kOptions[] = {
      .help = "show the runs of a data file in the review window (F5 in\n"
              "the main window does the same for the current data file)",
      .mode = true},
+    {.name = "--user-folder",
+     .help = "start in the user's folder kelmo in the documents folder,\n"
+             "made with the example settings script kelmo.ini when it\n"
+             "has none (what the shortcuts and the desktop entry start)"},
+    {.name = "--simulated",
+     .help = "run on the built-in simulated module, as\n"
+             "KELMO_MODULE_LIBRARY=sim does"},
     {.name = "--help", .shortName = "-h", .help = "show this help and exit"},
     {.name = "--version", .help = "show the version and exit"},
 };
@@ -115,26 +123,37 @@ int main(int argc, char** argv) {
     duration = parseSeconds(*text);
     if (!duration) return usageError("--duration needs a positive number of seconds, not '" + *text + "'");
   }
+  const bool userFolder = line.has("--user-folder");
+  const kelmo::ModuleLibrarySource librarySource =
+      line.has("--simulated") ? kelmo::ModuleLibrarySource::Simulated : kelmo::ModuleLibrarySource::Environment;
 
   if (runScript) {
     if (!line.rest.empty()) return usageError("--run-script takes no other options");
+    if (userFolder && !kelmo::enterUserFolderAtStartup()) return kelmo::kUserFolderExitCode;
     // Before any settings script: a script may initialise the module.
-    if (!kelmo::chooseModuleLibraryAtStartup()) return kelmo::kBadModuleLibraryExitCode;
+    if (!kelmo::chooseModuleLibraryAtStartup(librarySource)) return kelmo::kBadModuleLibraryExitCode;
     return kelmo::runScriptCommand(*runScript);
   }
 
   if (headless) {
     if (!line.rest.empty()) return usageError("unknown option '" + line.rest.front() + "'");
-    if (!kelmo::chooseModuleLibraryAtStartup()) return kelmo::kBadModuleLibraryExitCode;
+    if (userFolder && !kelmo::enterUserFolderAtStartup()) return kelmo::kUserFolderExitCode;
+    if (!kelmo::chooseModuleLibraryAtStartup(librarySource)) return kelmo::kBadModuleLibraryExitCode;
     kelmo::installScreenlessScripts();
     return kelmo::runHeadless(duration);
   }
 
 #ifdef KELMO_WITH_QT
-  // Before the toolkit, whose own warnings would come first on standard error. The review
+  // Before the toolkit, whose own warnings would come first on standard error. The user's
+  // folder comes first: the settings script and the data files are found there. The review
   // window needs no module.
+  std::string folderProblem;
+  const bool inUserFolder = !userFolder || kelmo::enterUserFolderAtStartup(&folderProblem);
+  // Said on standard error already: no toolkit (nor display) is needed to end.
+  if (!inUserFolder && kelmo::standardErrorIsConnected()) return kelmo::kUserFolderExitCode;
   std::string libraryProblem;
-  const bool libraryChosen = review || kelmo::chooseModuleLibraryAtStartup(&libraryProblem);
+  const bool libraryChosen =
+      review || !inUserFolder || kelmo::chooseModuleLibraryAtStartup(librarySource, &libraryProblem);
   // Single-dash options may be the toolkit's (-platform, -style, ...): it takes its own out
   // of argv first, and what is left is refused.
   QApplication app(argc, argv);
@@ -143,6 +162,10 @@ int main(int argc, char** argv) {
   const kelmo::ParsedOptions rest =
       kelmo::parseCommandOptions(kOptions, std::vector<std::string>(argv + 1, argv + argc));
   if (!rest.rest.empty()) return usageError("unknown option '" + rest.rest.front() + "'");
+  if (!inUserFolder) {
+    kelmo::showUserFolderProblem(folderProblem);
+    return kelmo::kUserFolderExitCode;
+  }
   if (review) return kelmo::runReviewWindow(*review);
   if (!libraryChosen) {
     kelmo::showModuleLibraryProblem(libraryProblem);
@@ -153,8 +176,10 @@ int main(int argc, char** argv) {
   return kelmo::runWindowedProgram(app);
 #else
   if (review) return usageError("--review needs the window, and this build has none; try 'kelmo report'");
-  // A bad module library choice is the first thing to report, as in a build with the window.
-  if (!kelmo::chooseModuleLibraryAtStartup()) return kelmo::kBadModuleLibraryExitCode;
+  // A bad folder or module library choice is the first thing to report, as in a build with
+  // the window.
+  if (userFolder && !kelmo::enterUserFolderAtStartup()) return kelmo::kUserFolderExitCode;
+  if (!kelmo::chooseModuleLibraryAtStartup(librarySource)) return kelmo::kBadModuleLibraryExitCode;
   return usageError("this build has no window; use --headless");
 #endif
 }

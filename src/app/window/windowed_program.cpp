@@ -33,6 +33,13 @@ void showModuleLibraryProblem(const std::string& message) {
                   BoxButtons::Ok});
 }
 
+void showUserFolderProblem(const std::string& message) {
+  if (standardErrorIsConnected()) return;
+  installDialogMessageBoxes();
+  showMessageBox({kProgramName, "Не удалось подготовить папку kelmo в документах пользователя:\n\n" + message,
+                  BoxIcon::Error, BoxButtons::Ok});
+}
+
 int runWindowedProgram(QApplication& app) {
   QApplication::setApplicationName(QString::fromLatin1(kProgramName));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersionText));

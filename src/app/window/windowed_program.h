@@ -14,5 +14,8 @@ int runWindowedProgram(QApplication& app);
 // error), shown in a message box too where standard error reaches nobody: a windowed
 // program started from Explorer or a shortcut.
 void showModuleLibraryProblem(const std::string& message);
+// The same for the start-up's message that the user's folder could not be made or entered
+// (--user-folder, which the shortcuts give).
+void showUserFolderProblem(const std::string& message);
 
 }  // namespace kelmo
