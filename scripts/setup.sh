@@ -35,6 +35,7 @@ test_packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 wine32:i386
   zip unzip
+  nsis  # makensis: the Windows installers, made and installed under Wine by the tests
   lintian desktop-file-utils  # the Linux package's checks
   dpkg-dev  # apt-get source: scripts/build-qt-windows.sh builds Qt for Windows from Debian's sources
 )
