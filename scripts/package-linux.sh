@@ -102,10 +102,13 @@ fi
 # short headless run writing its data file in a folder of its own.
 unpacked=$work/root
 dpkg -x "$deb" "$unpacked"
-"$unpacked/usr/bin/kelmo" --help | grep -q "^Usage: kelmo" || fail "the packaged kelmo --help says no usage"
-for option in $("$unpacked/usr/bin/kelmo" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
-  zcat "$unpacked/usr/share/man/man1/kelmo.1.gz" | sed 's/\\-/-/g' | grep -q -- "$option" ||
-    fail "the manual page does not describe $option"
+# Read into files first: under pipefail, a grep -q that stops at its first match would fail
+# the pipe whenever the writer is still writing (SIGPIPE).
+"$unpacked/usr/bin/kelmo" --help >"$work/help"
+grep -q "^Usage: kelmo" "$work/help" || fail "the packaged kelmo --help says no usage"
+zcat "$unpacked/usr/share/man/man1/kelmo.1.gz" | sed 's/\\-/-/g' >"$work/manual"
+for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help" | sort -u); do
+  grep -q -- "$option" "$work/manual" || fail "the manual page does not describe $option"
 done
 mkdir "$work/rig"
 cp "$unpacked/usr/share/kelmo/kelmo.ini" "$work/rig/kelmo.ini"

@@ -37,7 +37,7 @@ check_imports() {  # triple program arch
   local dll imports
   imports=$("$1-objdump" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
   for dll in $imports; do
-    if ! printf '%s\n' "${windows_dlls[@]}" | grep -qxF "$dll"; then
+    if ! printf '%s\n' "${windows_dlls[@]}" | grep -xF "$dll" >/dev/null; then  # reads all: no SIGPIPE under pipefail
       echo "package-windows: $(basename "$2") ($3) imports $dll, which Windows does not have" >&2
       exit 1
     fi
