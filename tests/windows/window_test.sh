@@ -53,6 +53,9 @@ kelmo_pid=""
 cleanup() {
   # Wine first: its programs hold the screen open.
   wineserver -k >/dev/null 2>&1 || true
+  # Gone before the next window test starts Wine under this prefix: a program started
+  # while the old server is still going down can fail (on a busy machine, winepath did).
+  timeout 30 wineserver -w >/dev/null 2>&1 || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
 }
@@ -129,16 +132,19 @@ red_pixels() {  # picture WxH+X+Y
 brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
 colours() { convert "$1" -crop "$2" +repage -format '%k' info:; }
 
-# The windows-side path of a file here.
-windows_path() { "$emulator" winepath -w "$1" 2>/dev/null; }
+# The windows-side path of a file here; fails rather than give an empty name.
+windows_path() {
+  local path
+  path=$("$emulator" winepath -w "$1" 2>/dev/null) && [ -n "$path" ] && echo "$path"
+}
 
 # --- no module library: the message box --------------------------------------------------------
 
 if [ "$module" = missing ]; then
   printf 'begin\r\nend.\r\n' >kelmo.ini
   step "kelmo.exe started as from Explorer, without Lusbapi.dll"
-  "$emulator" "$helper" start-as-explorer "$(windows_path "$PWD")" "$(windows_path "$program")" \
-    >helper.out 2>kelmo.err &
+  rig=$(windows_path "$PWD") && exe=$(windows_path "$program") || fail "winepath gave no Windows name for the rig folder or the program"
+  "$emulator" "$helper" start-as-explorer "$rig" "$exe" >helper.out 2>kelmo.err &
   kelmo_pid=$!
   box=$(find_window '^kelmo$' 600)
   [ -n "$box" ] || fail "no message box appeared"
